@@ -269,7 +269,7 @@ void append_beyond_caption(std::string& out, const Beyond& beyond) {
 
 std::size_t append_view(std::string& out, const Product& product, const std::vector<bool>& marked,
                         std::optional<Box>& mesh_box, std::string_view label, ViewName view,
-                        const ViewAxes& axes, const Frame& frame) {
+                        const ViewAxes& axes, const Frame& frame, const ShadeGrid* shades) {
   out += "<figure class=\"view-figure\"><svg xmlns=\"http://www.w3.org/2000/svg\" class=\"view\" ";
   out += "role=\"img\" width=\"240\" height=\"266\" viewBox=\"0 0 240 266\" data-view=\"";
   out += view_key(view);
@@ -292,10 +292,7 @@ std::size_t append_view(std::string& out, const Product& product, const std::vec
   out += ", ";
   out += view_caption(view);
   out += "</title><rect class=\"frame\" x=\"10\" y=\"10\" width=\"220\" height=\"220\"/>";
-  if (product.mesh) {
-    const Sides sides = product.mesh_closed_outward ? Sides::Outward : Sides::Both;
-    append_shade_paths(out, shade_mesh(*product.mesh, axes, frame, kCellColumns, sides), frame);
-  }
+  if (shades) append_shade_paths(out, *shades, frame);
   Beyond beyond;
   if (product.margin)
     beyond = append_margin(out, *product.margin, product.mesh, marked, mesh_box, axes, frame);
@@ -352,10 +349,15 @@ void append_product_views(std::string& out, const Product& product, const std::v
   // Only a product with a point beyond a frame needs its mesh's box again.
   std::optional<Box> mesh_box;
   bool any_beyond = false;
+  std::optional<std::array<ShadeGrid, kViewCount>> shades;
+  if (product.mesh) {
+    shades = shade_views(*product.mesh, axes, frames, kCellColumns,
+                         product.mesh_closed_outward ? Sides::Outward : Sides::Both);
+  }
   out += "<div class=\"views\">";
   for (std::size_t view = 0; view < kViewCount; ++view) {
     any_beyond = append_view(out, product, marked, mesh_box, label, static_cast<ViewName>(view),
-                             axes[view], frames[view]) > 0 ||
+                             axes[view], frames[view], shades ? &(*shades)[view] : nullptr) > 0 ||
                  any_beyond;
   }
   out += "</div>";

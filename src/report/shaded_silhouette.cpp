@@ -36,30 +36,23 @@ qfm::Vec3 light_of(const ViewAxes& axes) {
   return {light.x / length, light.y / length, light.z / length};
 }
 
-// A triangle's shade: two-sided, since a mesh's facets need not all face
-// outwards.
-std::uint8_t shade_of(const Triangle& triangle, const qfm::Vec3& light) {
+// A facet's normal, its corners turning counter-clockwise round it: not
+// of unit length, and zero for a facet of no area.
+qfm::Vec3 normal_of(const Triangle& triangle) {
   const qfm::Vec3 a{triangle[1].x - triangle[0].x, triangle[1].y - triangle[0].y,
                     triangle[1].z - triangle[0].z};
   const qfm::Vec3 b{triangle[2].x - triangle[0].x, triangle[2].y - triangle[0].y,
                     triangle[2].z - triangle[0].z};
-  const qfm::Vec3 normal{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// A facet's shade: two-sided, since a mesh's facets need not all face
+// outwards.
+std::uint8_t shade_of(const qfm::Vec3& normal, const qfm::Vec3& light) {
   const double length = std::sqrt(dot(normal, normal));
   const double facing = length > 0 ? std::abs(dot(normal, light)) / length : 0;
   const int shade = 1 + static_cast<int>(facing * kShadeCount);
   return static_cast<std::uint8_t>(std::min(shade, kShadeCount));
-}
-
-// Whether the facet's front (its corners turning counter-clockwise) faces
-// `viewer`.
-bool faces(const Triangle& triangle, const qfm::Vec3& viewer) {
-  const qfm::Vec3 a{triangle[1].x - triangle[0].x, triangle[1].y - triangle[0].y,
-                    triangle[1].z - triangle[0].z};
-  const qfm::Vec3 b{triangle[2].x - triangle[0].x, triangle[2].y - triangle[0].y,
-                    triangle[2].z - triangle[0].z};
-  return (a.y * b.z - a.z * b.y) * viewer.x + (a.z * b.x - a.x * b.z) * viewer.y +
-             (a.x * b.y - a.y * b.x) * viewer.z >
-         0;
 }
 
 // A quantity that varies linearly over the picture: value = x·dx + y·dy +
@@ -184,7 +177,7 @@ RowBounds row_bounds(const std::array<Linear, 3>& edges) {
 // Each row's cells covered by the triangle found from its three edges, and
 // the depth stepped along the row: a large mesh passes here for each of its
 // facets in each view.
-void rasterise(const std::array<Corner, 3>& c, const Triangle& triangle, const qfm::Vec3& light,
+void rasterise(const std::array<Corner, 3>& c, const qfm::Vec3& normal, const qfm::Vec3& light,
                ShadeGrid& grid, std::vector<double>& depths) {
   const double area = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[1].y - c[0].y) * (c[2].x - c[0].x);
   if (!(std::abs(area) > 0)) return;  // seen edge-on, or not a number
@@ -229,7 +222,7 @@ void rasterise(const std::array<Corner, 3>& c, const Triangle& triangle, const q
       const std::size_t cell = row_start + static_cast<std::size_t>(column);
       if (cell_depth <= depths[cell]) continue;
       if (!shaded) {
-        shade = shade_of(triangle, light);
+        shade = shade_of(normal, light);
         shaded = true;
       }
       depths[cell] = cell_depth;
@@ -287,29 +280,69 @@ int run_end(const std::uint8_t* cells, int column, int columns) {
   return column;
 }
 
+// What one view needs to draw a facet: its axes, its frame, its light and
+// its grid with the depths drawn so far.
+struct ViewDrawing {
+  const ViewAxes* axes;
+  const Frame* frame;
+  qfm::Vec3 light;
+  double cells_per_unit;
+  ShadeGrid* grid;
+  std::vector<double>* depths;
+};
+
+void draw_facet(const Triangle& triangle, const qfm::Vec3& normal, const ViewDrawing& view,
+                Sides sides) {
+  if (sides == Sides::Outward && !(dot(normal, view.axes->toward_viewer) > 0)) return;
+  const Frame& frame = *view.frame;
+  std::array<Corner, 3> corners;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const Point2 p = to_picture(frame, project(*view.axes, triangle[i]));
+    corners[i] = {(p.x - frame.left) * view.cells_per_unit, (p.y - frame.top) * view.cells_per_unit,
+                  dot(triangle[i], view.axes->toward_viewer)};
+  }
+  rasterise(corners, normal, view.light, *view.grid, *view.depths);
+}
+
+// Each view's grid drawn in one pass over the mesh, each facet's normal
+// found once for all of them. One depth buffer per view and thread, kept
+// from product to product: a run draws six views or more per case, and a
+// fresh buffer each time costs its pages.
+void shade_into(std::span<const Triangle> mesh, std::span<const ViewAxes> axes,
+                std::span<const Frame> frames, int columns, Sides sides,
+                std::span<ShadeGrid> grids) {
+  thread_local std::array<std::vector<double>, kViewCount> depths;
+  std::array<ViewDrawing, kViewCount> views;
+  for (std::size_t view = 0; view < grids.size(); ++view) {
+    const auto cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(columns);
+    grids[view] = {columns, columns, std::vector<std::uint8_t>(cells, 0)};
+    depths[view].assign(cells, -std::numeric_limits<double>::infinity());
+    views[view] = {&axes[view],  &frames[view], light_of(axes[view]), columns / frames[view].size,
+                   &grids[view], &depths[view]};
+  }
+  for (const Triangle& triangle : mesh) {
+    const qfm::Vec3 normal = normal_of(triangle);
+    for (std::size_t view = 0; view < grids.size(); ++view)
+      draw_facet(triangle, normal, views[view], sides);
+  }
+}
+
 }  // namespace
 
 ShadeGrid shade_mesh(std::span<const Triangle> mesh, const ViewAxes& axes, const Frame& frame,
                      int columns, Sides sides) {
-  ShadeGrid grid{columns, columns,
-                 std::vector<std::uint8_t>(static_cast<std::size_t>(columns * columns), 0)};
-  // One depth buffer per thread, kept from view to view: a run draws six
-  // views or more per case, and a fresh buffer each time costs its pages.
-  thread_local std::vector<double> depths;
-  depths.assign(grid.shades.size(), -std::numeric_limits<double>::infinity());
-  const double cells_per_unit = columns / frame.size;
-  const qfm::Vec3 light = light_of(axes);
-  for (const Triangle& triangle : mesh) {
-    if (sides == Sides::Outward && !faces(triangle, axes.toward_viewer)) continue;
-    std::array<Corner, 3> corners;
-    for (std::size_t i = 0; i < 3; ++i) {
-      const Point2 p = to_picture(frame, project(axes, triangle[i]));
-      corners[i] = {(p.x - frame.left) * cells_per_unit, (p.y - frame.top) * cells_per_unit,
-                    dot(triangle[i], axes.toward_viewer)};
-    }
-    rasterise(corners, triangle, light, grid, depths);
-  }
+  ShadeGrid grid;
+  shade_into(mesh, {&axes, 1}, {&frame, 1}, columns, sides, {&grid, 1});
   return grid;
+}
+
+std::array<ShadeGrid, kViewCount> shade_views(std::span<const Triangle> mesh,
+                                              const std::array<ViewAxes, kViewCount>& axes,
+                                              const std::array<Frame, kViewCount>& frames,
+                                              int columns, Sides sides) {
+  std::array<ShadeGrid, kViewCount> grids;
+  shade_into(mesh, axes, frames, columns, sides, grids);
+  return grids;
 }
 
 void append_shade_paths(std::string& out, const ShadeGrid& grid, const Frame& frame) {

@@ -5,6 +5,7 @@
 // mesh of 200 000 facets costs the page what one of 2 000 does.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,6 +35,13 @@ enum class Sides { Both, Outward };
 // A cell takes the shade of the nearest triangle that covers its centre.
 ShadeGrid shade_mesh(std::span<const Triangle> mesh, const ViewAxes& axes, const Frame& frame,
                      int columns, Sides sides = Sides::Both);
+
+// The grids of the three views at once, in ViewName order: the same as
+// shade_mesh of each, in one pass over the mesh.
+std::array<ShadeGrid, kViewCount> shade_views(std::span<const Triangle> mesh,
+                                              const std::array<ViewAxes, kViewCount>& axes,
+                                              const std::array<Frame, kViewCount>& frames,
+                                              int columns, Sides sides = Sides::Both);
 
 // Appends one SVG <path> per shade used (class "shadeN", to be stroked,
 // not filled): each row's runs of cells of that shade as strokes one cell

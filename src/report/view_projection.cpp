@@ -53,21 +53,37 @@ std::array<ViewAxes, kViewCount> view_axes(qfm::Vec3 tooth_axis) {
   return {ViewAxes{right, up, axis}, ViewAxes{right, axis, negated(up)}, ViewAxes{up, axis, right}};
 }
 
-std::optional<Box> bounds_of(std::span<const Triangle> mesh) {
-  constexpr double kInfinity = std::numeric_limits<double>::infinity();
-  Box box{{kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity}};
-  for (const Triangle& triangle : mesh) {
-    for (const qfm::Vec3& corner : triangle) {
-      if (!std::isfinite(corner.x) || !std::isfinite(corner.y) || !std::isfinite(corner.z))
-        continue;
-      box.low = {std::min(box.low.x, corner.x), std::min(box.low.y, corner.y),
-                 std::min(box.low.z, corner.z)};
-      box.high = {std::max(box.high.x, corner.x), std::max(box.high.y, corner.y),
-                  std::max(box.high.z, corner.z)};
-    }
+namespace {
+
+// The bounds along x, y and z of the finite points taken; empty while
+// low.x > high.x.
+struct Bounds {
+  Box box{{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+           std::numeric_limits<double>::infinity()},
+          {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+           -std::numeric_limits<double>::infinity()}};
+
+  void take(const qfm::Vec3& corner) {
+    if (!std::isfinite(corner.x) || !std::isfinite(corner.y) || !std::isfinite(corner.z)) return;
+    box.low = {std::min(box.low.x, corner.x), std::min(box.low.y, corner.y),
+               std::min(box.low.z, corner.z)};
+    box.high = {std::max(box.high.x, corner.x), std::max(box.high.y, corner.y),
+                std::max(box.high.z, corner.z)};
   }
-  if (box.low.x > box.high.x) return std::nullopt;
-  return box;
+  std::optional<Box> found() const {
+    if (box.low.x > box.high.x) return std::nullopt;
+    return box;
+  }
+};
+
+}  // namespace
+
+std::optional<Box> bounds_of(std::span<const Triangle> mesh) {
+  Bounds bounds;
+  for (const Triangle& triangle : mesh) {
+    for (const qfm::Vec3& corner : triangle) bounds.take(corner);
+  }
+  return bounds.found();
 }
 
 bool near_box(const Box& box, const qfm::Vec3& point) {
@@ -90,12 +106,19 @@ std::array<Frame, kViewCount> fit_frames(const std::array<ViewAxes, kViewCount>&
                                          std::span<const Triangle> mesh,
                                          std::span<const qfm::Vec3> margin, double left, double top,
                                          double size, double fill) {
-  const std::optional<Box> box = bounds_of(mesh);
+  // One pass over the mesh for its bounds and every view's extent: a large
+  // mesh's corners are read once.
+  Bounds bounds;
   std::array<Extent, kViewCount> extents;
-  for (std::size_t view = 0; view < kViewCount; ++view) {
-    for (const Triangle& triangle : mesh) {
-      for (const qfm::Vec3& corner : triangle) extents[view].take(project(axes[view], corner));
+  for (const Triangle& triangle : mesh) {
+    for (const qfm::Vec3& corner : triangle) {
+      bounds.take(corner);
+      for (std::size_t view = 0; view < kViewCount; ++view)
+        extents[view].take(project(axes[view], corner));
     }
+  }
+  const std::optional<Box> box = bounds.found();
+  for (std::size_t view = 0; view < kViewCount; ++view) {
     for (const qfm::Vec3& point : margin) {
       if (!box || near_box(*box, point)) extents[view].take(project(axes[view], point));
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -93,23 +94,47 @@ TEST(ShadeMesh, WritesRunsThatCrossGroupsOfEightCells) {
 // Of a closed mesh facing outward, the facets facing the viewer alone give
 // the whole picture, from every side; with both sides drawn, the mesh
 // turned inside out gives it too.
-TEST(ShadeMesh, OfAClosedMeshFacingOutwardDrawsTheFacetsFacingTheViewerAlone) {
+// A skewed octahedron, its facets facing outward or, turned, inward.
+std::vector<report::Triangle> octahedron(bool outward) {
   const qfm::Vec3 top{0.3, -0.2, 4}, bottom{-0.2, 0.1, -4};
   const qfm::Vec3 ring[] = {{4, 0.5, 0}, {-0.5, 3, 0.4}, {-4, 0, 0}, {0.3, -3, -0.6}};
-  std::vector<report::Triangle> outward;
-  std::vector<report::Triangle> inward;
+  std::vector<report::Triangle> mesh;
   for (std::size_t i = 0; i < 4; ++i) {
-    outward.push_back({top, ring[i], ring[(i + 1) % 4]});
-    outward.push_back({bottom, ring[(i + 1) % 4], ring[i]});
-    inward.push_back({top, ring[(i + 1) % 4], ring[i]});
-    inward.push_back({bottom, ring[i], ring[(i + 1) % 4]});
+    const qfm::Vec3 &a = ring[i], &b = ring[(i + 1) % 4];
+    mesh.push_back(outward ? report::Triangle{top, a, b} : report::Triangle{top, b, a});
+    mesh.push_back(outward ? report::Triangle{bottom, b, a} : report::Triangle{bottom, a, b});
   }
+  return mesh;
+}
+
+TEST(ShadeMesh, OfAClosedMeshFacingOutwardDrawsTheFacetsFacingTheViewerAlone) {
+  const std::vector<report::Triangle> outward = octahedron(true);
+  const std::vector<report::Triangle> inward = octahedron(false);
   for (const auto& axes : report::view_axes({0.2, 0.1, 1})) {
     const report::ShadeGrid both = report::shade_mesh(outward, axes, unit_frame(), 10);
     EXPECT_EQ(picture(report::shade_mesh(outward, axes, unit_frame(), 10, report::Sides::Outward)),
               picture(both));
     EXPECT_EQ(picture(report::shade_mesh(inward, axes, unit_frame(), 10)), picture(both));
     EXPECT_NE(picture(both).find_first_not_of("0\n"), std::string::npos);
+  }
+}
+
+// The three views drawn in one pass are each view drawn alone, whatever
+// frame each view has and whichever sides are drawn.
+TEST(ShadeViews, AreTheViewsDrawnOneByOne) {
+  const auto axes = report::view_axes({0.2, 0.1, 1});
+  const std::array<report::Frame, report::kViewCount> frames{
+      unit_frame(), report::Frame{0, 0, 12, 1.3, {0.5, -0.25}}, report::Frame{5, 5, 8, 0.9, {}}};
+  for (const bool outward : {true, false}) {
+    const std::vector<report::Triangle> mesh = octahedron(outward);
+    for (const report::Sides sides : {report::Sides::Both, report::Sides::Outward}) {
+      const auto grids = report::shade_views(mesh, axes, frames, 9, sides);
+      for (std::size_t view = 0; view < report::kViewCount; ++view) {
+        EXPECT_EQ(picture(grids[view]),
+                  picture(report::shade_mesh(mesh, axes[view], frames[view], 9, sides)))
+            << "view " << view << (outward ? ", outward" : ", inward");
+      }
+    }
   }
 }
 
