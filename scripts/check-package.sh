@@ -4,17 +4,19 @@
 #   2. COPYRIGHT still matches the copyright files of the Debian packages
 #      the program is built from (scripts/notices.py --check);
 #   3. the .deb and the Windows zip, each made twice by scripts/package.sh
-#      from two clones of this repository's HEAD at two different paths,
-#      with SOURCE_DATE_EPOCH left to the script, are the same byte for
-#      byte; a file that git does not track, left under examples/ in one
-#      clone, is in neither package; the machine's apt configuration is as
-#      it was;
+#      from this repository's HEAD at two different paths, with
+#      SOURCE_DATE_EPOCH left to the script, are the same byte for byte (the
+#      first run is the packages scripts/package.sh made in this tree from
+#      HEAD, where it made both, else a clone's); a file that git does not
+#      track, left under examples/ in the clone packed last, is in neither
+#      package; the machine's apt configuration is as it was;
 #   4. lintian -I finds nothing in the .deb: no error, no warning, no
 #      hardening or other information tag (overridden findings, each with its
 #      reason in packaging/lintian-overrides, aside).
 # Installs what it needs (mandoc, lintian, and the packages the notices come
 # from). Builds from committed files only: commit first. Takes about as long
-# as two release builds and two Windows builds.
+# as two release builds and two Windows builds, or one of each after
+# scripts/test-package.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -51,21 +53,38 @@ rm -rf "$work"
 mkdir -p "$work"
 commit=$(git rev-parse HEAD)
 unset SOURCE_DATE_EPOCH
-clones=("$work/first" "$work/second/at/another/path")
+# The first run: the packages that scripts/package.sh made in this tree from
+# this commit, with its own date and version (scripts/test-package.sh's,
+# just before in CI), where both are there; otherwise a clone packs them.
+packed_here() {
+  local record=build/packages/packed-$1.txt from date version package
+  [ -f "$record" ] || return 1
+  read -r from date version package <"$record"
+  [ "$from" = "$commit" ] && [ "$date" = "$(git log -1 --format=%ct "$commit")" ] &&
+    [ "$version" = - ] && [ -f "$package" ] && echo "$package"
+}
+debs=()
+zips=()
+clones=("$work/second/at/another/path")
+if deb=$(packed_here deb) && zip=$(packed_here windows); then
+  echo "The first run: $deb and $zip, packed here from ${commit:0:12}"
+  debs+=("$deb")
+  zips+=("$zip")
+else
+  clones=("$work/first" "${clones[@]}")
+fi
 for clone in "${clones[@]}"; do
   git clone -q --no-hardlinks --no-checkout "$root" "$clone"
   git -C "$clone" checkout -q "$commit"
 done
 # What a user leaves beside the examples: a document written there (which
-# git ignores) and a file of their own.
+# git ignores) and a file of their own, in the last clone packed.
 leftovers=(examples/case7.constructionInfo examples/my-notes.txt)
-for file in "${leftovers[@]}"; do echo "not for the package" >"${clones[0]}/$file"; done
-# The Windows dependencies, prepared once here, serve both clones.
+for file in "${leftovers[@]}"; do echo "not for the package" >"${clones[-1]}/$file"; done
+# The Windows dependencies, prepared once here, serve both runs.
 scripts/windows-deps.sh
 apt_configuration() { find /etc/apt -type f -print0 | sort -z | xargs -0 sha256sum; }
 apt_before=$(apt_configuration)
-debs=()
-zips=()
 for clone in "${clones[@]}"; do
   mkdir -p "$clone/build"
   ln -s "$root/build/windows-deps" "$clone/build/windows-deps"
@@ -91,7 +110,7 @@ for pair in "the .deb:${debs[0]}:${debs[1]}" "the zip:${zips[0]}:${zips[1]}"; do
     fail "the two runs of $what differ: $first $second"
   fi
 done
-packed=$(dpkg-deb -c "${debs[0]}"; cmake -E tar tf "${zips[0]}")
+packed=$(dpkg-deb -c "${debs[-1]}"; cmake -E tar tf "${zips[-1]}")
 for file in "${leftovers[@]}"; do
   if grep -qF "$(basename "$file")" <<<"$packed"; then
     fail "$file, which git does not track, is packed"

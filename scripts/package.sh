@@ -14,7 +14,7 @@
 # commit's time unless the caller sets it, so that two runs of one commit
 # give the same bytes. DAZ_PACKAGE_VERSION, when set, is the version
 # (CONTRIBUTING.md, "Versions"). Installs the Debian packages it needs when
-# missing.
+# missing. Records what it packed in build/packages/packed-<deb|windows>.txt.
 # Usage: scripts/package.sh [--windows]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,6 +67,7 @@ case $kind in
     for deb in "$work"/cpack/*.deb; do
       cp "$deb" "$root/build/packages/"
       echo "Packed build/packages/$(basename "$deb")"
+      packed=$root/build/packages/$(basename "$deb")
     done
     rm -rf "$root/build/packages/debug"
     cp -r "$build/debug" "$root/build/packages/debug"
@@ -91,5 +92,11 @@ case $kind in
     find "$stage" -type f -exec touch -d "@$SOURCE_DATE_EPOCH" {} +
     (cd "$stage" && find . -type f -printf '%P\n' | LC_ALL=C sort | zip -q -X -D -9 "$zip" -@)
     echo "Packed build/packages/$name.zip"
+    packed=$zip
     ;;
 esac
+# What was packed, from which commit, dated when and named what version:
+# scripts/check-package.sh takes a package made here from its own commit
+# as the first of its two runs rather than packing it again.
+printf '%s %s %s %s\n' "$commit" "$SOURCE_DATE_EPOCH" "${DAZ_PACKAGE_VERSION:--}" \
+  "$packed" >"$root/build/packages/packed-$kind.txt"
