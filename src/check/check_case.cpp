@@ -26,6 +26,10 @@ namespace check {
 
 namespace {
 
+// A report section buffer larger than this (a case of many products or
+// findings) is given back after its case rather than kept by the thread.
+constexpr std::size_t kLargestSectionBuffer = std::size_t{1} << 20;
+
 // The byte-order mark that some editors put before the text; JSON has none.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -166,7 +170,13 @@ CaseCheck check_loaded_case(const std::string& path, CaseOrigin origin, const Ch
   // Built here, on the case's own thread, from the findings as reported,
   // while the meshes it draws are still held.
   if (options.report) {
-    check.report_section = case_report_section(context, check.findings, report_position);
+    // Written into a buffer that each thread keeps from case to case, then
+    // kept at its length.
+    thread_local std::string section;
+    section.clear();
+    append_case_report_section(section, context, check.findings, report_position);
+    check.report_section = options.report->keep(section);
+    if (section.capacity() > kLargestSectionBuffer) std::string().swap(section);
   }
   return check;
 }

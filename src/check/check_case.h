@@ -5,9 +5,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/finding.h"
+#include "check/kept_sections.h"
 #include "check/rules.h"
 
 namespace check {
@@ -22,14 +24,17 @@ struct CaseCheck {
   // not a finding (a file met in a folder gives a file-unreadable finding).
   std::optional<std::string> unreadable;
   // The case's section of the HTML report, when one is wanted and the
-  // case loaded far enough to have one (report/page.h).
-  std::string report_section = {};
+  // case loaded far enough to have one (report/page.h), kept in the run's
+  // CheckOptions::report.
+  std::string_view report_section = {};
 };
 
 // What the command line asks of every case beyond its findings.
 struct CheckOptions {
   std::vector<Rule> ignored;  // rules whose findings are dropped (--ignore)
-  bool report = false;        // an HTML report is written (--report)
+  // Where the cases' sections of the HTML report are kept, when one is
+  // written (--report).
+  KeptSections* report = nullptr;
 };
 
 // `report_position`: the case's place in the report (1 for the first),

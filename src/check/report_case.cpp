@@ -142,8 +142,8 @@ report::Product report_product(const CaseContext& context, std::size_t index) {
 
 }  // namespace
 
-std::string case_report_section(const CaseContext& context, const Findings& findings,
-                                std::size_t position) {
+void append_case_report_section(std::string& out, const CaseContext& context,
+                                const Findings& findings, std::size_t position) {
   report::CaseReport shown;
   shown.path = context.display_path;
   shown.machine = context.loaded.machine;
@@ -157,7 +157,7 @@ std::string case_report_section(const CaseContext& context, const Findings& find
   for (std::size_t p = 0; p < context.loaded.products.size(); ++p) {
     shown.products.push_back(report_product(context, p));
   }
-  return report::case_section(shown, position);
+  report::append_case_section(out, shown, position);
 }
 
 std::string unloaded_case_section(const std::string& path, const Findings& findings,

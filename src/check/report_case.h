@@ -13,9 +13,9 @@ namespace check {
 
 // The section of the case at `position` (1 for the first) of the report.
 // Its drawings view the context's meshes and points, so it is built while
-// the context lives, and the meshes may be freed after.
-std::string case_report_section(const CaseContext& context, const Findings& findings,
-                                std::size_t position);
+// the context lives, and the meshes may be freed after. Appended to `out`.
+void append_case_report_section(std::string& out, const CaseContext& context,
+                                const Findings& findings, std::size_t position);
 
 // The section of a case that never loaded: its path and its findings, no
 // product; or, for a named file that could not be read (`trouble` not

@@ -139,13 +139,14 @@ common::Result<void> write_html_report(const std::string& path,
   if (auto written = file->write(report::report_start(run, cases)); !written) return written;
   for (std::size_t i = 0; i < files.size(); ++i) {
     CaseCheck& check = per_case[i];
+    std::string unloaded;
     if (check.report_section.empty()) {
-      check.report_section =
+      unloaded =
           unloaded_case_section(files[i].path, check.findings,
                                 check.unreadable ? trouble_text(*check.unreadable) : "", i + 1);
     }
-    if (auto written = file->write(check.report_section); !written) return written;
-    std::string().swap(check.report_section);
+    if (auto written = file->write(unloaded.empty() ? check.report_section : unloaded); !written)
+      return written;
   }
   if (auto written = file->write(report::report_end()); !written) return written;
   return file->commit();
@@ -157,7 +158,8 @@ int run_check(const CheckCli& cli) {
   const std::vector<CaseFileEntry> files = case_files(cli.paths);
   std::vector<CaseCheck> per_case(files.size());
   ProgressLine progress(files.size());
-  const CheckOptions options{rules_named(cli.ignored_rules), cli.report_path.has_value()};
+  KeptSections sections;
+  const CheckOptions options{rules_named(cli.ignored_rules), cli.report_path ? &sections : nullptr};
   platform::for_each_in_parallel(files.size(), files.size() > 1, [&](std::size_t i) {
     per_case[i] = check_case(files[i].path, files[i].origin, options, i + 1);
     progress.case_done();

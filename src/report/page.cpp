@@ -340,8 +340,8 @@ std::string report_start(const RunSummary& run, std::span<const CaseSummary> cas
   return out;
 }
 
-std::string case_section(const CaseReport& case_report, std::size_t position) {
-  std::string out = "<section class=\"case\" id=\"";
+void append_case_section(std::string& out, const CaseReport& case_report, std::size_t position) {
+  out += "<section class=\"case\" id=\"";
   out += anchor(position);
   out += "\"><h2>Case ";
   append_count(out, position);
@@ -352,7 +352,7 @@ std::string case_section(const CaseReport& case_report, std::size_t position) {
     out += "<p class=\"missing\"><strong>Could not be read:</strong> ";
     append_html_text(out, case_report.unreadable);
     out += "</p></section>\n";
-    return out;
+    return;
   }
   append_case_facts(out, case_report);
   append_findings(out, case_report, position);
@@ -361,6 +361,11 @@ std::string case_section(const CaseReport& case_report, std::size_t position) {
     append_product(out, case_report, position, i);
   }
   out += "</section>\n";
+}
+
+std::string case_section(const CaseReport& case_report, std::size_t position) {
+  std::string out;
+  append_case_section(out, case_report, position);
   return out;
 }
 

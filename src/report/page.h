@@ -28,6 +28,8 @@ std::string report_start(const RunSummary& run, std::span<const CaseSummary> cas
 // point indices (counted from 0) link to the product and to the point's
 // row in the product's table of points with findings.
 std::string case_section(const CaseReport& case_report, std::size_t position);
+// The same, appended to `out`.
+void append_case_section(std::string& out, const CaseReport& case_report, std::size_t position);
 
 std::string report_end();
 
