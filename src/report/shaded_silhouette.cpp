@@ -192,8 +192,8 @@ void rasterise(const std::array<Corner, 3>& c, const qfm::Vec3& normal, const qf
       std::min(grid.rows - 1, floor_of(held(std::max({c[0].y, c[1].y, c[2].y}), grid.rows)));
   // Most facets of a large mesh cover no cell's centre at all.
   if (x0 > x1 || y0 > y1) return;
-  // Taken when the facet first shows in a cell: most of a large mesh's
-  // facets show in none (no centre inside them, or one nearer in front).
+  // Taken when the facet first covers a cell's centre: most of a large
+  // mesh's facets cover none.
   std::uint8_t shade = 0;
   bool shaded = false;
   const double inverse_area = 1 / area;
@@ -215,18 +215,20 @@ void rasterise(const std::array<Corner, 3>& c, const qfm::Vec3& normal, const qf
     const auto [from, to] = *span;
     const int first_column = ceil_of(from);
     const int last_column = floor_of(to);
+    if (first_column > last_column) continue;
+    if (!shaded) {
+      shade = shade_of(normal, light);
+      shaded = true;
+    }
     double cell_depth = depth.at(first_column + 0.5, y);
     const std::size_t row_start =
         static_cast<std::size_t>(row) * static_cast<std::size_t>(grid.columns);
+    double* row_depths = depths.data() + row_start;
+    std::uint8_t* row_shades = grid.shades.data() + row_start;
     for (int column = first_column; column <= last_column; ++column, cell_depth += depth.dx) {
-      const std::size_t cell = row_start + static_cast<std::size_t>(column);
-      if (cell_depth <= depths[cell]) continue;
-      if (!shaded) {
-        shade = shade_of(normal, light);
-        shaded = true;
-      }
-      depths[cell] = cell_depth;
-      grid.shades[cell] = shade;
+      if (cell_depth <= row_depths[column]) continue;
+      row_depths[column] = cell_depth;
+      row_shades[column] = shade;
     }
   }
 }
@@ -280,10 +282,10 @@ int run_end(const std::uint8_t* cells, int column, int columns) {
   return column;
 }
 
-// What one view needs to draw a facet: its axes, its frame, its light and
-// its grid with the depths drawn so far.
+// What one view needs to draw a facet: its directions among the tooth's,
+// its frame, its light and its grid with the depths drawn so far.
 struct ViewDrawing {
-  const ViewAxes* axes;
+  ViewAlong along;
   const Frame* frame;
   qfm::Vec3 light;
   double cells_per_unit;
@@ -291,24 +293,35 @@ struct ViewDrawing {
   std::vector<double>* depths;
 };
 
-void draw_facet(const Triangle& triangle, const qfm::Vec3& normal, const ViewDrawing& view,
-                Sides sides) {
-  if (sides == Sides::Outward && !(dot(normal, view.axes->toward_viewer) > 0)) return;
+// A facet's corners and normal as coordinates along the tooth's
+// directions, found once for every view.
+struct ToothFacet {
+  std::array<DirectionCoordinates, 3> corners;
+  DirectionCoordinates facing;
+  qfm::Vec3 normal;
+};
+
+void draw_facet(const ToothFacet& facet, const ViewDrawing& view, Sides sides) {
+  if (sides == Sides::Outward && !(coordinate(facet.facing, view.along.toward_viewer) > 0)) return;
   const Frame& frame = *view.frame;
   std::array<Corner, 3> corners;
   for (std::size_t i = 0; i < 3; ++i) {
-    const Point2 p = to_picture(frame, project(*view.axes, triangle[i]));
+    const DirectionCoordinates& at = facet.corners[i];
+    const Point2 p =
+        to_picture(frame, {coordinate(at, view.along.right), coordinate(at, view.along.up)});
     corners[i] = {(p.x - frame.left) * view.cells_per_unit, (p.y - frame.top) * view.cells_per_unit,
-                  dot(triangle[i], view.axes->toward_viewer)};
+                  coordinate(at, view.along.toward_viewer)};
   }
-  rasterise(corners, normal, view.light, *view.grid, *view.depths);
+  rasterise(corners, facet.normal, view.light, *view.grid, *view.depths);
 }
 
-// Each view's grid drawn in one pass over the mesh, each facet's normal
-// found once for all of them. One depth buffer per view and thread, kept
+// Each view's grid drawn in one pass over the mesh, each facet's corners
+// and normal measured once for all of them along `tooth`, the directions
+// the views' are taken from. One depth buffer per view and thread, kept
 // from product to product: a run draws six views or more per case, and a
 // fresh buffer each time costs its pages.
-void shade_into(std::span<const Triangle> mesh, std::span<const ViewAxes> axes,
+void shade_into(std::span<const Triangle> mesh, const ViewAxes& tooth,
+                std::span<const ViewAlong> along, std::span<const ViewAxes> axes,
                 std::span<const Frame> frames, int columns, Sides sides,
                 std::span<ShadeGrid> grids) {
   thread_local std::array<std::vector<double>, kViewCount> depths;
@@ -317,13 +330,15 @@ void shade_into(std::span<const Triangle> mesh, std::span<const ViewAxes> axes,
     const auto cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(columns);
     grids[view] = {columns, columns, std::vector<std::uint8_t>(cells, 0)};
     depths[view].assign(cells, -std::numeric_limits<double>::infinity());
-    views[view] = {&axes[view],  &frames[view], light_of(axes[view]), columns / frames[view].size,
+    views[view] = {along[view],  &frames[view], light_of(axes[view]), columns / frames[view].size,
                    &grids[view], &depths[view]};
   }
   for (const Triangle& triangle : mesh) {
-    const qfm::Vec3 normal = normal_of(triangle);
-    for (std::size_t view = 0; view < grids.size(); ++view)
-      draw_facet(triangle, normal, views[view], sides);
+    ToothFacet facet;
+    for (std::size_t i = 0; i < 3; ++i) facet.corners[i] = coordinates_along(tooth, triangle[i]);
+    facet.normal = normal_of(triangle);
+    facet.facing = coordinates_along(tooth, facet.normal);
+    for (std::size_t view = 0; view < grids.size(); ++view) draw_facet(facet, views[view], sides);
   }
 }
 
@@ -332,7 +347,7 @@ void shade_into(std::span<const Triangle> mesh, std::span<const ViewAxes> axes,
 ShadeGrid shade_mesh(std::span<const Triangle> mesh, const ViewAxes& axes, const Frame& frame,
                      int columns, Sides sides) {
   ShadeGrid grid;
-  shade_into(mesh, {&axes, 1}, {&frame, 1}, columns, sides, {&grid, 1});
+  shade_into(mesh, axes, {&kOwnDirections, 1}, {&axes, 1}, {&frame, 1}, columns, sides, {&grid, 1});
   return grid;
 }
 
@@ -341,7 +356,7 @@ std::array<ShadeGrid, kViewCount> shade_views(std::span<const Triangle> mesh,
                                               const std::array<Frame, kViewCount>& frames,
                                               int columns, Sides sides) {
   std::array<ShadeGrid, kViewCount> grids;
-  shade_into(mesh, axes, frames, columns, sides, grids);
+  shade_into(mesh, axes[0], kViewsAlong, axes, frames, columns, sides, grids);
   return grids;
 }
 

@@ -37,7 +37,8 @@ ShadeGrid shade_mesh(std::span<const Triangle> mesh, const ViewAxes& axes, const
                      int columns, Sides sides = Sides::Both);
 
 // The grids of the three views at once, in ViewName order: the same as
-// shade_mesh of each, in one pass over the mesh.
+// shade_mesh of each, in one pass over the mesh. `axes` as view_axes gives
+// them: the tooth's directions are the first view's.
 std::array<ShadeGrid, kViewCount> shade_views(std::span<const Triangle> mesh,
                                               const std::array<ViewAxes, kViewCount>& axes,
                                               const std::array<Frame, kViewCount>& frames,

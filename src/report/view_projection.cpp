@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace report {
 
@@ -38,6 +39,39 @@ struct Extent {
   bool empty() const { return low.x > high.x; }
 };
 
+// The lowest and highest coordinates along each of the tooth's directions
+// of the points whose three coordinates are finite: every view's extent
+// from one pass over a mesh's corners.
+struct ToothExtent {
+  DirectionCoordinates low{std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::infinity()};
+  DirectionCoordinates high{-std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity()};
+
+  void take(const DirectionCoordinates& point) {
+    if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) return;
+    for (std::size_t i = 0; i < point.size(); ++i) {
+      low[i] = std::min(low[i], point[i]);
+      high[i] = std::max(high[i], point[i]);
+    }
+  }
+
+  // The extent of the view's plane; empty when no point was taken.
+  Extent seen_in(const ViewAlong& view) const {
+    if (low[0] > high[0]) return {};
+    const auto range = [&](Along along) {
+      const double a = coordinate(low, along);
+      const double b = coordinate(high, along);
+      return std::pair{std::min(a, b), std::max(a, b)};
+    };
+    const auto [left, right] = range(view.right);
+    const auto [bottom, top] = range(view.up);
+    return {{left, bottom}, {right, top}};
+  }
+};
+
 constexpr double kScaleOfNothing = 10;
 
 }  // namespace
@@ -47,10 +81,17 @@ std::array<ViewAxes, kViewCount> view_axes(qfm::Vec3 tooth_axis) {
   const qfm::Vec3 axis = usable ? unit(tooth_axis) : qfm::Vec3{0, 0, 1};
   const qfm::Vec3 reference = std::abs(axis.x) > 0.9 ? qfm::Vec3{0, 1, 0} : qfm::Vec3{1, 0, 0};
   const qfm::Vec3 up = unit(minus(reference, scaled(axis, dot(reference, axis))));
-  const qfm::Vec3 right = cross(up, axis);
-  // Each view's toward_viewer is right × up, so that a drawing is never
-  // seen mirrored.
-  return {ViewAxes{right, up, axis}, ViewAxes{right, axis, negated(up)}, ViewAxes{up, axis, right}};
+  const std::array<qfm::Vec3, 3> tooth{cross(up, axis), up, axis};
+  const auto direction = [&](Along along) {
+    const qfm::Vec3& v = tooth[static_cast<std::size_t>(along.direction)];
+    return along.reversed ? negated(v) : v;
+  };
+  std::array<ViewAxes, kViewCount> views;
+  for (std::size_t view = 0; view < kViewCount; ++view) {
+    const ViewAlong& along = kViewsAlong[view];
+    views[view] = {direction(along.right), direction(along.up), direction(along.toward_viewer)};
+  }
+  return views;
 }
 
 namespace {
@@ -109,14 +150,16 @@ std::array<Frame, kViewCount> fit_frames(const std::array<ViewAxes, kViewCount>&
   // One pass over the mesh for its bounds and every view's extent: a large
   // mesh's corners are read once.
   Bounds bounds;
-  std::array<Extent, kViewCount> extents;
+  ToothExtent along_tooth;
   for (const Triangle& triangle : mesh) {
     for (const qfm::Vec3& corner : triangle) {
       bounds.take(corner);
-      for (std::size_t view = 0; view < kViewCount; ++view)
-        extents[view].take(project(axes[view], corner));
+      along_tooth.take(coordinates_along(axes[0], corner));
     }
   }
+  std::array<Extent, kViewCount> extents;
+  for (std::size_t view = 0; view < kViewCount; ++view)
+    extents[view] = along_tooth.seen_in(kViewsAlong[view]);
   const std::optional<Box> box = bounds.found();
   for (std::size_t view = 0; view < kViewCount; ++view) {
     for (const qfm::Vec3& point : margin) {

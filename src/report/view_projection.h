@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -25,6 +26,35 @@ struct ViewAxes {
 enum class ViewName { Above, Side, OtherSide };
 inline constexpr std::size_t kViewCount = 3;
 
+// The tooth's own directions: right and up of the view from above, and
+// the tooth axis towards its viewer. Each view's directions are three of
+// them, some reversed, so that a corner's place in every view costs three
+// dot products, not nine.
+enum class ToothDirection : std::uint8_t { Right, Up, Axis };
+
+struct Along {
+  ToothDirection direction;
+  bool reversed = false;
+};
+
+struct ViewAlong {
+  Along right;
+  Along up;
+  Along toward_viewer;
+};
+
+// In ViewName order; each view's toward_viewer is right × up, so that a
+// drawing is never seen mirrored.
+inline constexpr std::array<ViewAlong, kViewCount> kViewsAlong{{
+    {{ToothDirection::Right}, {ToothDirection::Up}, {ToothDirection::Axis}},
+    {{ToothDirection::Right}, {ToothDirection::Axis}, {ToothDirection::Up, true}},
+    {{ToothDirection::Up}, {ToothDirection::Axis}, {ToothDirection::Right}},
+}};
+
+// A view whose directions are those of the tooth, none reversed: the view
+// from above, or any single view taken as its own.
+inline constexpr ViewAlong kOwnDirections = kViewsAlong[0];
+
 // The axes of the three views, in ViewName order, for `tooth_axis` (of any
 // length; zero is taken as +z). From above: up on the screen is the
 // direction of x (or of y when the axis lies near x) without its part along
@@ -42,6 +72,24 @@ struct Point2 {
 inline Point2 project(const ViewAxes& axes, const qfm::Vec3& point) {
   return {point.x * axes.right.x + point.y * axes.right.y + point.z * axes.right.z,
           point.x * axes.up.x + point.y * axes.up.y + point.z * axes.up.z};
+}
+
+// A point's coordinates along the directions of `axes` (right, up,
+// toward_viewer): the same sums as project's.
+using DirectionCoordinates = std::array<double, 3>;
+
+inline DirectionCoordinates coordinates_along(const ViewAxes& axes, const qfm::Vec3& point) {
+  const Point2 in_plane = project(axes, point);
+  return {in_plane.x, in_plane.y,
+          point.x * axes.toward_viewer.x + point.y * axes.toward_viewer.y +
+              point.z * axes.toward_viewer.z};
+}
+
+// One coordinate of a view, from the coordinates along the tooth's
+// directions.
+inline double coordinate(const DirectionCoordinates& along_tooth, Along along) {
+  const double value = along_tooth[static_cast<std::size_t>(along.direction)];
+  return along.reversed ? -value : value;
 }
 
 // Where a view's drawing goes: a square of the picture (picture units,
@@ -85,6 +133,8 @@ double distance_from(const Box& box, const qfm::Vec3& point);
 // (near_box), or on the margin points alone where there is no mesh. A
 // product with nothing to draw, or a single point, gets 10 units per
 // millimetre.
+// `axes` as view_axes gives them: the tooth's directions are the first
+// view's.
 std::array<Frame, kViewCount> fit_frames(const std::array<ViewAxes, kViewCount>& axes,
                                          std::span<const Triangle> mesh,
                                          std::span<const qfm::Vec3> margin, double left, double top,
