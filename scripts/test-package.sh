@@ -45,6 +45,9 @@ if (($# == 0)); then
   scripts/package.sh --windows
   zip=$(ls -t "$root"/build/packages/daz-izezovivadezurid-*-windows.zip | head -n 1)
 fi
+# The zip runs under Wine, which this stage may be the first to need (as
+# the Windows tests install it: no 32-bit Wine or desktop pieces).
+if [ -n "$zip" ]; then scripts/install-deps.sh --no-recommends wine wine64; fi
 
 work=$root/build/package-test
 target=$work/root
