@@ -376,7 +376,7 @@ std::string write_report(const RunSummary& run, std::span<const CaseReport> case
   summaries.reserve(cases.size());
   for (const CaseReport& case_report : cases) summaries.push_back(summarise(case_report));
   std::string out = report_start(run, summaries);
-  for (std::size_t i = 0; i < cases.size(); ++i) out += case_section(cases[i], i + 1);
+  for (std::size_t i = 0; i < cases.size(); ++i) append_case_section(out, cases[i], i + 1);
   out += report_end();
   return out;
 }

@@ -74,28 +74,6 @@ struct ToothExtent {
 
 constexpr double kScaleOfNothing = 10;
 
-}  // namespace
-
-std::array<ViewAxes, kViewCount> view_axes(qfm::Vec3 tooth_axis) {
-  const bool usable = std::isfinite(dot(tooth_axis, tooth_axis)) && dot(tooth_axis, tooth_axis) > 0;
-  const qfm::Vec3 axis = usable ? unit(tooth_axis) : qfm::Vec3{0, 0, 1};
-  const qfm::Vec3 reference = std::abs(axis.x) > 0.9 ? qfm::Vec3{0, 1, 0} : qfm::Vec3{1, 0, 0};
-  const qfm::Vec3 up = unit(minus(reference, scaled(axis, dot(reference, axis))));
-  const std::array<qfm::Vec3, 3> tooth{cross(up, axis), up, axis};
-  const auto direction = [&](Along along) {
-    const qfm::Vec3& v = tooth[static_cast<std::size_t>(along.direction)];
-    return along.reversed ? negated(v) : v;
-  };
-  std::array<ViewAxes, kViewCount> views;
-  for (std::size_t view = 0; view < kViewCount; ++view) {
-    const ViewAlong& along = kViewsAlong[view];
-    views[view] = {direction(along.right), direction(along.up), direction(along.toward_viewer)};
-  }
-  return views;
-}
-
-namespace {
-
 // The bounds along x, y and z of the finite points taken; empty while
 // low.x > high.x.
 struct Bounds {
@@ -118,6 +96,24 @@ struct Bounds {
 };
 
 }  // namespace
+
+std::array<ViewAxes, kViewCount> view_axes(qfm::Vec3 tooth_axis) {
+  const bool usable = std::isfinite(dot(tooth_axis, tooth_axis)) && dot(tooth_axis, tooth_axis) > 0;
+  const qfm::Vec3 axis = usable ? unit(tooth_axis) : qfm::Vec3{0, 0, 1};
+  const qfm::Vec3 reference = std::abs(axis.x) > 0.9 ? qfm::Vec3{0, 1, 0} : qfm::Vec3{1, 0, 0};
+  const qfm::Vec3 up = unit(minus(reference, scaled(axis, dot(reference, axis))));
+  const std::array<qfm::Vec3, 3> tooth{cross(up, axis), up, axis};
+  const auto direction = [&](Along along) {
+    const qfm::Vec3& v = tooth[static_cast<std::size_t>(along.direction)];
+    return along.reversed ? negated(v) : v;
+  };
+  std::array<ViewAxes, kViewCount> views;
+  for (std::size_t view = 0; view < kViewCount; ++view) {
+    const ViewAlong& along = kViewsAlong[view];
+    views[view] = {direction(along.right), direction(along.up), direction(along.toward_viewer)};
+  }
+  return views;
+}
 
 std::optional<Box> bounds_of(std::span<const Triangle> mesh) {
   Bounds bounds;
