@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "report/html_text.h"
@@ -55,196 +55,162 @@ std::uint8_t shade_of(const qfm::Vec3& normal, const qfm::Vec3& light) {
   return static_cast<std::uint8_t>(std::min(shade, kShadeCount));
 }
 
-// A quantity that varies linearly over the picture: value = x·dx + y·dy +
-// at_origin.
-struct Linear {
-  double dx = 0;
-  double dy = 0;
-  double at_origin = 0;
+// floor and ceil of numbers held to a cell around the grid, each from the
+// cast alone of a number made positive first: the library's calls, or a
+// cast corrected after, cost more than the rest of a facet's row. A number
+// within a rounding of a whole one may count as that one.
+int floor_of(double v) { return static_cast<int>(v + 2) - 2; }  // v ≥ −2
 
-  double at(double x, double y) const { return x * dx + y * dy + at_origin; }
+int ceil_of(double v, int above) { return above - static_cast<int>(above - v); }  // v ≤ above
+
+// `v` held to [low, high], a number that is none taken as `low`: floor_of
+// and ceil_of need a number near the grid.
+double held_to(double v, double low, double high) { return std::min(high, std::max(low, v)); }
+
+// A side of a facet, from its upper corner down: where it crosses a row.
+struct Side {
+  double x;
+  double y;
+  double slope;  // columns per row down; 0 for a side along a row
+
+  double x_at(double row_y) const { return x + (row_y - y) * slope; }
 };
 
-// The edge function of a → b over (x, y), divided by `area`: of the same
-// sign inside the triangle for either winding.
-Linear edge_of(const Corner& a, const Corner& b, double inverse_area) {
-  const double ex = b.x - a.x;
-  const double ey = b.y - a.y;
-  return {-ey * inverse_area, ex * inverse_area, (ey * a.x - ex * a.y) * inverse_area};
+Side side_from(const Corner& upper, const Corner& lower) {
+  const double slope = (lower.x - upper.x) / (lower.y - upper.y);
+  // A side along a row (or within a number too small to tell from one)
+  // meets only the row through its upper corner, and there at that corner.
+  return {upper.x, upper.y, std::isfinite(slope) ? slope : 0};
 }
 
-// floor and ceil of numbers held to a few cells around the grid: the cast
-// alone, where the library's calls would cost more than the rest of a
-// facet's row.
-int floor_of(double v) {
-  const auto truncated = static_cast<int>(v);
-  return truncated > v ? truncated - 1 : truncated;
-}
-
-int ceil_of(double v) {
-  const auto truncated = static_cast<int>(v);
-  return truncated < v ? truncated + 1 : truncated;
-}
-
-// The columns of a row that an edge leaves on its inner side: those whose
-// centres lie at or past (dx > 0: right of, dx < 0: left of) the column
-// `crossing` = y·slope + offset; an edge along the rows holds all or none.
-struct RowBound {
-  double slope = 0;
-  double offset = 0;
-  enum class Kind { From, To, Level } kind = Kind::Level;
+// What a facet leaves in the cells it covers: its shade, where it is the
+// nearest yet, and its depth over its plane; its columns within the grid.
+struct FacetCells {
+  int first_column;
+  int last_column;
+  double depth_dx;  // the depth's change per column and per row
+  double depth_dy;
+  double depth_at_origin;  // at the point (0, 0)
+  std::uint8_t shade;
 };
 
-RowBound row_bound(const Linear& edge) {
-  if (edge.dx == 0) return {edge.dy, edge.at_origin, RowBound::Kind::Level};
-  // The edge is 0 at x = −(y·dy + at_origin) / dx; columns centred at c + 0.5.
-  return {-edge.dy / edge.dx, -edge.at_origin / edge.dx - 0.5,
-          edge.dx > 0 ? RowBound::Kind::From : RowBound::Kind::To};
-}
-
-// A triangle's three edges sorted by kind, so that a row's columns are
-// found without asking each edge its kind: two of each at most (the third
-// edge of a triangle that is no line bounds the other side), the places
-// left over taking a bound that holds every column. A triangle whose edge
-// functions say otherwise (a number too small to tell from zero) asks its
-// edges one by one.
-struct RowBounds {
-  std::array<RowBound, 3> edges;
-  bool sorted = false;
-  std::array<RowBound, 2> from{RowBound{0, -std::numeric_limits<double>::infinity()},
-                               RowBound{0, -std::numeric_limits<double>::infinity()}};
-  std::array<RowBound, 2> to{RowBound{0, std::numeric_limits<double>::infinity()},
-                             RowBound{0, std::numeric_limits<double>::infinity()}};
-  RowBound level{0, 0};
-
-  // The first and last column (as numbers, not yet rounded) of the row at
-  // `y` within [x0, x1]; none where the triangle leaves the row empty.
-  std::optional<std::pair<double, double>> columns(double y, int x0, int x1) const {
-    double first = x0;
-    double last = x1;
-    if (sorted) {
-      if (!(y * level.slope + level.offset >= 0)) return std::nullopt;
-      first = std::max(std::max(first, y * from[0].slope + from[0].offset),
-                       y * from[1].slope + from[1].offset);
-      last =
-          std::min(std::min(last, y * to[0].slope + to[0].offset), y * to[1].slope + to[1].offset);
-    } else {
-      for (const RowBound& bound : edges) {
-        const double at = y * bound.slope + bound.offset;
-        switch (bound.kind) {
-          case RowBound::Kind::From:
-            first = std::max(first, at);
-            break;
-          case RowBound::Kind::To:
-            last = std::min(last, at);
-            break;
-          case RowBound::Kind::Level:
-            if (!(at >= 0)) return std::nullopt;
-            break;
-        }
-      }
-    }
-    if (!(first <= last)) return std::nullopt;
-    return std::pair{first, last};
-  }
-};
-
-RowBounds row_bounds(const std::array<Linear, 3>& edges) {
-  RowBounds bounds{{row_bound(edges[0]), row_bound(edges[1]), row_bound(edges[2])}};
-  std::size_t froms = 0;
-  std::size_t tos = 0;
-  std::size_t levels = 0;
-  for (const RowBound& bound : bounds.edges) {
-    switch (bound.kind) {
-      case RowBound::Kind::From:
-        if (froms < bounds.from.size()) bounds.from[froms] = bound;
-        ++froms;
-        break;
-      case RowBound::Kind::To:
-        if (tos < bounds.to.size()) bounds.to[tos] = bound;
-        ++tos;
-        break;
-      case RowBound::Kind::Level:
-        bounds.level = bound;
-        ++levels;
-        break;
-    }
-  }
-  bounds.sorted = froms <= bounds.from.size() && tos <= bounds.to.size() && levels <= 1;
-  return bounds;
-}
-
-// Each row's cells covered by the triangle found from its three edges, and
-// the depth stepped along the row: a large mesh passes here for each of its
-// facets in each view.
-void rasterise(const std::array<Corner, 3>& c, const qfm::Vec3& normal, const qfm::Vec3& light,
-               ShadeGrid& grid, std::vector<double>& depths) {
-  const double area = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[1].y - c[0].y) * (c[2].x - c[0].x);
-  if (!(std::abs(area) > 0)) return;  // seen edge-on, or not a number
-  // The cells whose centres the corners' bounds hold, the bounds first held
-  // to the grid and a cell beyond.
-  const auto held = [](double v, int cells) { return std::clamp(v - 0.5, -1.0, cells + 1.0); };
-  const int x0 = std::max(0, ceil_of(held(std::min({c[0].x, c[1].x, c[2].x}), grid.columns)));
-  const int x1 =
-      std::min(grid.columns - 1, floor_of(held(std::max({c[0].x, c[1].x, c[2].x}), grid.columns)));
-  const int y0 = std::max(0, ceil_of(held(std::min({c[0].y, c[1].y, c[2].y}), grid.rows)));
-  const int y1 =
-      std::min(grid.rows - 1, floor_of(held(std::max({c[0].y, c[1].y, c[2].y}), grid.rows)));
-  // Most facets of a large mesh cover no cell's centre at all.
-  if (x0 > x1 || y0 > y1) return;
-  // Taken when the facet first covers a cell's centre: most of a large
-  // mesh's facets cover none.
-  std::uint8_t shade = 0;
-  bool shaded = false;
-  const double inverse_area = 1 / area;
-  const std::array<Linear, 3> edges{edge_of(c[1], c[2], inverse_area),
-                                    edge_of(c[2], c[0], inverse_area),
-                                    edge_of(c[0], c[1], inverse_area)};
-  // The depth is the corners' depths weighed by the edge functions.
-  Linear depth;
-  for (std::size_t i = 0; i < 3; ++i) {
-    depth.dx += edges[i].dx * c[i].depth;
-    depth.dy += edges[i].dy * c[i].depth;
-    depth.at_origin += edges[i].at_origin * c[i].depth;
-  }
-  const RowBounds bounds = row_bounds(edges);
-  for (int row = y0; row <= y1; ++row) {
-    const double y = row + 0.5;
-    const std::optional<std::pair<double, double>> span = bounds.columns(y, x0, x1);
-    if (!span) continue;
-    const auto [from, to] = *span;
-    const int first_column = ceil_of(from);
-    const int last_column = floor_of(to);
-    if (first_column > last_column) continue;
-    if (!shaded) {
-      shade = shade_of(normal, light);
-      shaded = true;
-    }
-    double cell_depth = depth.at(first_column + 0.5, y);
-    const std::size_t row_start =
-        static_cast<std::size_t>(row) * static_cast<std::size_t>(grid.columns);
-    double* row_depths = depths.data() + row_start;
-    std::uint8_t* row_shades = grid.shades.data() + row_start;
-    for (int column = first_column; column <= last_column; ++column, cell_depth += depth.dx) {
-      if (cell_depth <= row_depths[column]) continue;
+// Each row from `first_row` to `last_row` between its two sides: the cells
+// whose centres lie on or between them, the depth stepped along the row.
+// The sides' places and the depth are stepped from row to row.
+[[gnu::always_inline]] inline void fill_rows(int first_row, int last_row, const Side& left,
+                                             const Side& right, const FacetCells& facet,
+                                             ShadeGrid& grid, std::vector<double>& depths) {
+  if (first_row > last_row) return;
+  // Copied out of the records, as each store to a cell might otherwise
+  // change them.
+  const int first_column = facet.first_column;
+  const int last_column = facet.last_column;
+  const double depth_dx = facet.depth_dx;
+  const std::uint8_t shade = facet.shade;
+  // Held to the facet's columns, and a column past them where its row
+  // is empty.
+  const double left_low = first_column;
+  const double left_high = last_column + 1.0;
+  const double right_low = first_column - 1.0;
+  const double right_high = last_column;
+  const double y = first_row + 0.5;
+  double left_x = left.x_at(y) - 0.5;
+  double right_x = right.x_at(y) - 0.5;
+  double row_depth = y * facet.depth_dy + facet.depth_at_origin;  // at x = 0
+  const auto columns = static_cast<std::size_t>(grid.columns);
+  double* row_depths = depths.data() + static_cast<std::size_t>(first_row) * columns;
+  std::uint8_t* row_shades = grid.shades.data() + static_cast<std::size_t>(first_row) * columns;
+  for (int row = first_row; row <= last_row; ++row, left_x += left.slope, right_x += right.slope,
+           row_depth += facet.depth_dy, row_depths += columns, row_shades += columns) {
+    const int first = ceil_of(held_to(left_x, left_low, left_high), last_column + 2);
+    const int last = floor_of(held_to(right_x, right_low, right_high));
+    if (first > last) continue;
+    double cell_depth = (first + 0.5) * depth_dx + row_depth;
+    for (int column = first; column <= last; ++column, cell_depth += depth_dx) {
+      if (row_shades[column] != 0 && cell_depth <= row_depths[column]) continue;
       row_depths[column] = cell_depth;
       row_shades[column] = shade;
     }
   }
 }
 
+// A facet's rows walked from its top corner down, between the side from
+// top to bottom and the two sides through its middle corner: a large mesh
+// passes here for each of its facets in each view.
+void rasterise(std::array<Corner, 3> c, const qfm::Vec3& normal, const qfm::Vec3& light,
+               ShadeGrid& grid, std::vector<double>& depths) {
+  if (c[1].y < c[0].y) std::swap(c[0], c[1]);
+  if (c[2].y < c[1].y) std::swap(c[1], c[2]);
+  if (c[1].y < c[0].y) std::swap(c[0], c[1]);
+  const double across1 = c[1].x - c[0].x;
+  const double down1 = c[1].y - c[0].y;
+  const double across2 = c[2].x - c[0].x;
+  const double down2 = c[2].y - c[0].y;
+  const double area = across1 * down2 - down1 * across2;
+  // Seen edge-on, or not a number, or too large for one.
+  if (!(std::abs(area) > 0) || !(std::abs(area) < std::numeric_limits<double>::infinity())) return;
+  // The cells whose centres the corners' bounds hold, the bounds first held
+  // to the grid and a cell beyond.
+  const auto held = [](double v, int cells) { return std::clamp(v - 0.5, -1.0, cells + 1.0); };
+  const int x0 = std::max(
+      0, ceil_of(held(std::min({c[0].x, c[1].x, c[2].x}), grid.columns), grid.columns + 2));
+  const int x1 =
+      std::min(grid.columns - 1, floor_of(held(std::max({c[0].x, c[1].x, c[2].x}), grid.columns)));
+  const int y0 = std::max(0, ceil_of(held(c[0].y, grid.rows), grid.rows + 2));
+  const int y1 = std::min(grid.rows - 1, floor_of(held(c[2].y, grid.rows)));
+  // Most facets of a large mesh cover no cell's centre at all.
+  if (x0 > x1 || y0 > y1) return;
+  // The depth over the facet's plane.
+  const double inverse_area = 1 / area;
+  const double deeper1 = c[1].depth - c[0].depth;
+  const double deeper2 = c[2].depth - c[0].depth;
+  const double depth_dx = (deeper1 * down2 - down1 * deeper2) * inverse_area;
+  const double depth_dy = (across1 * deeper2 - deeper1 * across2) * inverse_area;
+  FacetCells facet{x0,
+                   x1,
+                   depth_dx,
+                   depth_dy,
+                   c[0].depth - c[0].x * depth_dx - c[0].y * depth_dy,
+                   shade_of(normal, light)};
+  const Side long_side = side_from(c[0], c[2]);
+  const Side upper_side = side_from(c[0], c[1]);
+  const Side lower_side = side_from(c[1], c[2]);
+  // The rows whose centres lie above the middle corner run to the upper
+  // side, the others to the lower; the middle corner lies right of the
+  // long side where the area is positive (y downwards).
+  const int first_lower_row = ceil_of(held(c[1].y, grid.rows), grid.rows + 2);
+  const int last_upper_row = std::min(y1, first_lower_row - 1);
+  const int first_lower = std::max(y0, first_lower_row);
+  if (area > 0) {
+    fill_rows(y0, last_upper_row, long_side, upper_side, facet, grid, depths);
+    fill_rows(first_lower, y1, long_side, lower_side, facet, grid, depths);
+  } else {
+    fill_rows(y0, last_upper_row, upper_side, long_side, facet, grid, depths);
+    fill_rows(first_lower, y1, lower_side, long_side, facet, grid, depths);
+  }
+}
+
 // The texts of `origin + (k + offset)·step` for k from 0 to a count, each
 // written the first time it is asked for: a view's runs use a few dozen
-// lengths and places, each many times over.
+// lengths and places, each many times over, and every view of a run the
+// same ones, as the frames share their size and places.
 class NumberTexts {
  public:
-  NumberTexts(double origin, double offset, double step, int count)
-      : origin_(origin),
-        offset_(offset),
-        step_(step),
-        lengths_(static_cast<std::size_t>(count) + 1, 0),
-        // Left unset: only the bytes of a text once written are read.
-        bytes_(new char[lengths_.size() * kMaxNumberLength]) {}
+  // What write may write at `out`: a text and the bytes of a fixed copy.
+  static constexpr std::size_t kRoom = kMaxNumberLength;
+
+  // Ready for these numbers, the texts already written kept if they were
+  // written for them.
+  void prepare(double origin, double offset, double step, int count) {
+    const auto size = static_cast<std::size_t>(count) + 1;
+    if (origin == origin_ && offset == offset_ && step == step_ && size <= lengths_.size()) return;
+    origin_ = origin;
+    offset_ = offset;
+    step_ = step;
+    lengths_.assign(size, 0);
+    // Left unset: only the bytes of a text once written are read.
+    bytes_.reset(new char[size * kMaxNumberLength]);
+  }
 
   char* write(char* out, int k) {
     const auto index = static_cast<std::size_t>(k);
@@ -253,15 +219,54 @@ class NumberTexts {
       lengths_[index] =
           static_cast<std::uint8_t>(write_number(text, origin_ + (k + offset_) * step_, 2) - text);
     }
-    return std::copy_n(text, lengths_[index], out);
+    const std::size_t length = lengths_[index];
+    // Most texts are a few bytes: copied at a fixed length, the bytes past
+    // the text overwritten by what follows it.
+    if (length > kShortText) return std::copy_n(text, length, out);
+    std::memcpy(out, text, kShortText);
+    return out + length;
   }
 
  private:
-  double origin_;
-  double offset_;
-  double step_;
+  static constexpr std::size_t kShortText = 16;
+  static_assert(kShortText <= kMaxNumberLength);
+
+  double origin_ = 0;
+  double offset_ = 0;
+  double step_ = 0;
   std::vector<std::uint8_t> lengths_;  // 0: not yet written
   std::unique_ptr<char[]> bytes_;
+};
+
+// The bytes of a shade's path, written in place: a run at a time, each
+// with room made for the longest run first.
+class PathBytes {
+ public:
+  static constexpr std::size_t kRunRoom = 3 * NumberTexts::kRoom + 4;
+
+  void clear() { size_ = 0; }
+  bool empty() const { return size_ == 0; }
+  std::string_view text() const { return {bytes_.get(), size_}; }
+
+  // Where the next run goes; `end_run` takes where it ended.
+  char* start_run() {
+    if (capacity_ - size_ < kRunRoom) grow();
+    return bytes_.get() + size_;
+  }
+  void end_run(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
+
+ private:
+  void grow() {
+    const std::size_t capacity = std::max(2 * capacity_, 64 * kRunRoom);
+    std::unique_ptr<char[]> bytes(new char[capacity]);
+    std::copy_n(bytes_.get(), size_, bytes.get());
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 // The column after the run of like cells that starts at `column`: eight
@@ -282,13 +287,39 @@ int run_end(const std::uint8_t* cells, int column, int columns) {
   return column;
 }
 
-// What one view needs to draw a facet: its directions among the tooth's,
-// its frame, its light and its grid with the depths drawn so far.
+// One of a view's coordinates in cells (or its depth), from a point's
+// coordinates along the tooth's directions: the one along `direction`,
+// times `scale`, plus `offset`.
+struct CellCoordinate {
+  std::size_t direction;
+  double scale;
+  double offset = 0;
+
+  double of(const DirectionCoordinates& along_tooth) const {
+    return along_tooth[direction] * scale + offset;
+  }
+};
+
+// Columns from the frame's left edge and rows from its top, as to_picture
+// places the point, in cells of `cells_per_unit`.
+std::array<CellCoordinate, 3> cell_coordinates(const ViewAlong& along, const Frame& frame,
+                                               double cells_per_unit) {
+  const auto sign = [](Along a) { return a.reversed ? -1.0 : 1.0; };
+  const double across = frame.scale * cells_per_unit;
+  return {{
+      {static_cast<std::size_t>(along.right.direction), sign(along.right) * across,
+       (frame.size / 2 - frame.centre.x * frame.scale) * cells_per_unit},
+      {static_cast<std::size_t>(along.up.direction), -sign(along.up) * across,
+       (frame.size / 2 + frame.centre.y * frame.scale) * cells_per_unit},
+      {static_cast<std::size_t>(along.toward_viewer.direction), sign(along.toward_viewer)},
+  }};
+}
+
+// What one view needs to draw a facet: where its corners fall among the
+// cells, its light, and its grid with the depths drawn so far.
 struct ViewDrawing {
-  ViewAlong along;
-  const Frame* frame;
+  std::array<CellCoordinate, 3> cells;  // x, y and depth
   qfm::Vec3 light;
-  double cells_per_unit;
   ShadeGrid* grid;
   std::vector<double>* depths;
 };
@@ -302,15 +333,12 @@ struct ToothFacet {
 };
 
 void draw_facet(const ToothFacet& facet, const ViewDrawing& view, Sides sides) {
-  if (sides == Sides::Outward && !(coordinate(facet.facing, view.along.toward_viewer) > 0)) return;
-  const Frame& frame = *view.frame;
+  const CellCoordinate& depth = view.cells[2];
+  if (sides == Sides::Outward && !(facet.facing[depth.direction] * depth.scale > 0)) return;
   std::array<Corner, 3> corners;
   for (std::size_t i = 0; i < 3; ++i) {
     const DirectionCoordinates& at = facet.corners[i];
-    const Point2 p =
-        to_picture(frame, {coordinate(at, view.along.right), coordinate(at, view.along.up)});
-    corners[i] = {(p.x - frame.left) * view.cells_per_unit, (p.y - frame.top) * view.cells_per_unit,
-                  coordinate(at, view.along.toward_viewer)};
+    corners[i] = {view.cells[0].of(at), view.cells[1].of(at), at[depth.direction] * depth.scale};
   }
   rasterise(corners, facet.normal, view.light, *view.grid, *view.depths);
 }
@@ -329,9 +357,11 @@ void shade_into(std::span<const Triangle> mesh, const ViewAxes& tooth,
   for (std::size_t view = 0; view < grids.size(); ++view) {
     const auto cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(columns);
     grids[view] = {columns, columns, std::vector<std::uint8_t>(cells, 0)};
-    depths[view].assign(cells, -std::numeric_limits<double>::infinity());
-    views[view] = {along[view],  &frames[view], light_of(axes[view]), columns / frames[view].size,
-                   &grids[view], &depths[view]};
+    // A cell's depth counts once it has a shade: what an earlier drawing
+    // left in the others is never read, and not cleared.
+    if (depths[view].size() < cells) depths[view].resize(cells);
+    views[view] = {cell_coordinates(along[view], frames[view], columns / frames[view].size),
+                   light_of(axes[view]), &grids[view], &depths[view]};
   }
   for (const Triangle& triangle : mesh) {
     ToothFacet facet;
@@ -367,17 +397,20 @@ void append_shade_paths(std::string& out, const ShadeGrid& grid, const Frame& fr
   // the bytes of a filled rectangle per run. One pass over the grid fills
   // every shade's path.
   // Kept from view to view, emptied, so that each grows only once a thread.
-  thread_local std::array<std::string, kShadeCount + 1> paths;
-  for (std::string& path : paths) path.clear();
+  thread_local std::array<PathBytes, kShadeCount + 1> paths;
+  for (PathBytes& path : paths) path.clear();
   std::array<int, kShadeCount + 1> row_of_last;
   std::array<int, kShadeCount + 1> end_of_last;
   row_of_last.fill(-1);
   end_of_last.fill(0);
   // Each the same number as written one by one: (start − end)·cell and
   // (column − start)·cell as 0 + (k + 0)·cell, and so on.
-  NumberTexts lengths(0, 0, cell, grid.columns);
-  NumberTexts lefts(frame.left, 0, cell, grid.columns);
-  NumberTexts middles(frame.top, 0.5, cell, grid.rows);
+  thread_local NumberTexts lengths;
+  thread_local NumberTexts lefts;
+  thread_local NumberTexts middles;
+  lengths.prepare(0, 0, cell, grid.columns);
+  lefts.prepare(frame.left, 0, cell, grid.columns);
+  middles.prepare(frame.top, 0.5, cell, grid.rows);
   for (int row = 0; row < grid.rows; ++row) {
     const std::uint8_t* cells =
         grid.shades.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(grid.columns);
@@ -386,9 +419,8 @@ void append_shade_paths(std::string& out, const ShadeGrid& grid, const Frame& fr
       const int start = column;
       column = run_end(cells, column, grid.columns);
       if (shade == 0) continue;
-      // The run put together in a buffer and appended at once.
-      char run[3 * kMaxNumberLength + 4];
-      char* end = run;
+      PathBytes& path = paths[shade];
+      char* end = path.start_run();
       if (row_of_last[shade] != row) {
         *end++ = 'M';
         end = lefts.write(end, start);
@@ -402,20 +434,20 @@ void append_shade_paths(std::string& out, const ShadeGrid& grid, const Frame& fr
       }
       *end++ = 'h';
       end = lengths.write(end, column - start);
-      paths[shade].append(run, end);
+      path.end_run(end);
       row_of_last[shade] = row;
       end_of_last[shade] = column;
     }
   }
   for (int shade = 1; shade <= kShadeCount; ++shade) {
-    const std::string& path = paths[static_cast<std::size_t>(shade)];
+    const PathBytes& path = paths[static_cast<std::size_t>(shade)];
     if (path.empty()) continue;
     out += "<path class=\"shade";
     out += static_cast<char>('0' + shade);
     out += "\" stroke-width=\"";
     append_number(out, cell, 2);
     out += "\" d=\"";
-    out += path;
+    out += path.text();
     out += "\"/>";
   }
 }

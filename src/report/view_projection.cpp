@@ -95,6 +95,49 @@ struct Bounds {
   }
 };
 
+// The bounds and the extent along the tooth's directions of a mesh whose
+// corners and their coordinates are all finite, as Bounds and ToothExtent
+// take them, without asking each corner: each number times zero, summed,
+// is not a number once one of them was not finite.
+std::optional<std::pair<Bounds, ToothExtent>> extents_if_finite(const ViewAxes& tooth,
+                                                                std::span<const Triangle> mesh) {
+  std::pair<Bounds, ToothExtent> found;
+  auto& [bounds, along_tooth] = found;
+  double zero = 0;
+  for (const Triangle& triangle : mesh) {
+    for (const qfm::Vec3& corner : triangle) {
+      const DirectionCoordinates at = coordinates_along(tooth, corner);
+      zero += (corner.x + corner.y + corner.z) * 0 + (at[0] + at[1] + at[2]) * 0;
+      bounds.box.low = {std::min(bounds.box.low.x, corner.x), std::min(bounds.box.low.y, corner.y),
+                        std::min(bounds.box.low.z, corner.z)};
+      bounds.box.high = {std::max(bounds.box.high.x, corner.x),
+                         std::max(bounds.box.high.y, corner.y),
+                         std::max(bounds.box.high.z, corner.z)};
+      for (std::size_t i = 0; i < at.size(); ++i) {
+        along_tooth.low[i] = std::min(along_tooth.low[i], at[i]);
+        along_tooth.high[i] = std::max(along_tooth.high[i], at[i]);
+      }
+    }
+  }
+  if (std::isnan(zero)) return std::nullopt;
+  return found;
+}
+
+// The same of any mesh, the corners that are not finite left out.
+std::pair<Bounds, ToothExtent> finite_extents(const ViewAxes& tooth,
+                                              std::span<const Triangle> mesh) {
+  if (auto found = extents_if_finite(tooth, mesh)) return *found;
+  std::pair<Bounds, ToothExtent> found;
+  auto& [bounds, along_tooth] = found;
+  for (const Triangle& triangle : mesh) {
+    for (const qfm::Vec3& corner : triangle) {
+      bounds.take(corner);
+      along_tooth.take(coordinates_along(tooth, corner));
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 std::array<ViewAxes, kViewCount> view_axes(qfm::Vec3 tooth_axis) {
@@ -145,14 +188,7 @@ std::array<Frame, kViewCount> fit_frames(const std::array<ViewAxes, kViewCount>&
                                          double size, double fill) {
   // One pass over the mesh for its bounds and every view's extent: a large
   // mesh's corners are read once.
-  Bounds bounds;
-  ToothExtent along_tooth;
-  for (const Triangle& triangle : mesh) {
-    for (const qfm::Vec3& corner : triangle) {
-      bounds.take(corner);
-      along_tooth.take(coordinates_along(axes[0], corner));
-    }
-  }
+  auto [bounds, along_tooth] = finite_extents(axes[0], mesh);
   std::array<Extent, kViewCount> extents;
   for (std::size_t view = 0; view < kViewCount; ++view)
     extents[view] = along_tooth.seen_in(kViewsAlong[view]);

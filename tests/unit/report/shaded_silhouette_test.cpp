@@ -75,6 +75,45 @@ TEST(ShadeMesh, WritesEachRunOfAShadeAsOneStrokeMovedToFromTheRunBefore) {
   EXPECT_EQ(out, "<path class=\"shade5\" stroke-width=\"2\" d=\"M12 21h4\"/>");
 }
 
+// The depths a drawing leaves behind are kept for the next, uncleared:
+// a far mesh drawn after a near one over the same cells, or after a mesh
+// that covers all of the grid, is drawn whole, and the near one after it
+// the same as on its own.
+TEST(ShadeMesh, LeavesNothingOfADrawingToTheNext) {
+  const auto axes = report::view_axes({0, 0, 1})[0];
+  const std::vector<report::Triangle> near = square(-3, -1, 1, 2, 5);
+  const std::vector<report::Triangle> far = square(-3, -1, 1, 2, -5);
+  const std::vector<report::Triangle> everywhere = square(-6, -6, 6, 6, 9);
+  const std::string far_alone = picture(report::shade_mesh(far, axes, unit_frame(), 10));
+  const std::string near_alone = picture(report::shade_mesh(near, axes, unit_frame(), 10));
+  for (const auto& before : {near, everywhere}) {
+    report::shade_mesh(before, axes, unit_frame(), 10);
+    EXPECT_EQ(picture(report::shade_mesh(far, axes, unit_frame(), 10)), far_alone);
+    EXPECT_EQ(picture(report::shade_mesh(near, axes, unit_frame(), 10)), near_alone);
+  }
+  EXPECT_NE(far_alone.find('5'), std::string::npos);
+}
+
+// The texts of the runs' numbers are kept from view to view: a view in
+// another frame gets its own.
+TEST(ShadeMesh, WritesEachFramesOwnNumbers) {
+  const report::ShadeGrid grid{4, 1, {0, 3, 3, 0}};
+  const struct {
+    report::Frame frame;
+    std::string path;
+  } rows[] = {
+      {{10, 20, 4, 1, {0, 0}}, "d=\"M11 20.5h2\""},
+      {{0, 0, 8, 1, {0, 0}}, "d=\"M2 1h4\""},
+      {{10, 20, 4, 1, {0, 0}}, "d=\"M11 20.5h2\""},
+      {{10, 21, 4, 1, {0, 0}}, "d=\"M11 21.5h2\""},
+  };
+  for (const auto& row : rows) {
+    std::string out;
+    report::append_shade_paths(out, grid, row.frame);
+    EXPECT_NE(out.find(row.path), std::string::npos) << out;
+  }
+}
+
 // Runs longer than the eight cells compared at once, ending inside such a
 // group and at the row's end.
 TEST(ShadeMesh, WritesRunsThatCrossGroupsOfEightCells) {

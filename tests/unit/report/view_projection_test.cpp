@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -107,6 +108,25 @@ TEST(FitFrames, FrameTheMeshAndTheMarginPointsNearItAlone) {
     SCOPED_TRACE(row.margin.size());
     const auto frames = report::fit_frames(views, mesh, row.margin, 10, 10, 220, 0.5);
     for (const report::Frame& frame : frames) EXPECT_DOUBLE_EQ(frame.scale, row.scale);
+  }
+}
+
+// A facet with a corner that is no number, or beyond any, is framed by
+// its other corners: the cube's frames stay as they are.
+TEST(FitFrames, LeaveOutCornersThatAreNotFinite) {
+  const auto views = report::view_axes({0, 0, 1});
+  const auto cube = report::fit_frames(views, cube_mesh(), {}, 10, 10, 220, 0.5);
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  for (const double bad : {std::numeric_limits<double>::quiet_NaN(), kInfinity, -kInfinity}) {
+    SCOPED_TRACE(bad);
+    std::vector<report::Triangle> mesh = cube_mesh();
+    mesh.push_back({qfm::Vec3{5, 5, 5}, qfm::Vec3{bad, 1, 1}, qfm::Vec3{1, 1, 1}});
+    const auto frames = report::fit_frames(views, mesh, {}, 10, 10, 220, 0.5);
+    for (std::size_t view = 0; view < frames.size(); ++view) {
+      EXPECT_EQ(frames[view].scale, cube[view].scale);
+      EXPECT_EQ(frames[view].centre.x, cube[view].centre.x);
+      EXPECT_EQ(frames[view].centre.y, cube[view].centre.y);
+    }
   }
 }
 
