@@ -161,10 +161,11 @@ plain=$(best_of_two "$checker" "$many")
 with_report=$(best_of_two "$checker" --report "$out/1000-case-folder.html" "$many")
 report_size=$(stat -c %s "$out/1000-case-folder.html")
 echo "$cases cases: checked in $plain s, with the report ($report_size bytes) in $with_report s"
-# The aim is at most twice the check alone. Since the check itself became
-# about twice as cheap, the page has stayed above that (about 2.1 times
-# here, 1.75 on a quiet machine): the ratio is shown, and only a page that
-# costs more than three times the check fails the stage, as a regression.
+# The aim is at most twice the check alone: about 1.5 times for these
+# crowns on a quiet machine of two cores, 2.1 for copies of the small
+# example case. Timings on a shared machine vary by more than the
+# difference, so the ratio is shown, and only a page that costs more than
+# three times the check fails the stage, as a regression.
 ratio=$(awk -v a="$plain" -v b="$with_report" 'BEGIN { printf "%.2f", b / a }')
 if awk -v r="$ratio" 'BEGIN { exit !(r <= 2) }'; then
   echo "the report takes $ratio times the check alone: within twice"
