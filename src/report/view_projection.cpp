@@ -51,7 +51,10 @@ struct ToothExtent {
                             -std::numeric_limits<double>::infinity()};
 
   void take(const DirectionCoordinates& point) {
-    if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) return;
+    if (std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2])) widen(point);
+  }
+  // Taken whether finite or not.
+  void widen(const DirectionCoordinates& point) {
     for (std::size_t i = 0; i < point.size(); ++i) {
       low[i] = std::min(low[i], point[i]);
       high[i] = std::max(high[i], point[i]);
@@ -83,7 +86,11 @@ struct Bounds {
            -std::numeric_limits<double>::infinity()}};
 
   void take(const qfm::Vec3& corner) {
-    if (!std::isfinite(corner.x) || !std::isfinite(corner.y) || !std::isfinite(corner.z)) return;
+    if (std::isfinite(corner.x) && std::isfinite(corner.y) && std::isfinite(corner.z))
+      widen(corner);
+  }
+  // Taken whether finite or not.
+  void widen(const qfm::Vec3& corner) {
     box.low = {std::min(box.low.x, corner.x), std::min(box.low.y, corner.y),
                std::min(box.low.z, corner.z)};
     box.high = {std::max(box.high.x, corner.x), std::max(box.high.y, corner.y),
@@ -108,15 +115,8 @@ std::optional<std::pair<Bounds, ToothExtent>> extents_if_finite(const ViewAxes& 
     for (const qfm::Vec3& corner : triangle) {
       const DirectionCoordinates at = coordinates_along(tooth, corner);
       zero += (corner.x + corner.y + corner.z) * 0 + (at[0] + at[1] + at[2]) * 0;
-      bounds.box.low = {std::min(bounds.box.low.x, corner.x), std::min(bounds.box.low.y, corner.y),
-                        std::min(bounds.box.low.z, corner.z)};
-      bounds.box.high = {std::max(bounds.box.high.x, corner.x),
-                         std::max(bounds.box.high.y, corner.y),
-                         std::max(bounds.box.high.z, corner.z)};
-      for (std::size_t i = 0; i < at.size(); ++i) {
-        along_tooth.low[i] = std::min(along_tooth.low[i], at[i]);
-        along_tooth.high[i] = std::max(along_tooth.high[i], at[i]);
-      }
+      bounds.widen(corner);
+      along_tooth.widen(at);
     }
   }
   if (std::isnan(zero)) return std::nullopt;
