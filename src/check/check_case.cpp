@@ -27,7 +27,7 @@ namespace check {
 namespace {
 
 // A report section buffer larger than this (a case of many products or
-// findings) is given back after its case rather than kept by the thread.
+// findings) is given back at the thread's next case rather than kept.
 constexpr std::size_t kLargestSectionBuffer = std::size_t{1} << 20;
 
 // The byte-order mark that some editors put before the text; JSON has none.
@@ -170,13 +170,13 @@ CaseCheck check_loaded_case(const std::string& path, CaseOrigin origin, const Ch
   // Built here, on the case's own thread, from the findings as reported,
   // while the meshes it draws are still held.
   if (options.report) {
-    // Written into a buffer that each thread keeps from case to case, then
-    // kept at its length.
+    // Written into a buffer that each thread keeps from case to case; one
+    // grown by a very large section is let go at the thread's next case.
     thread_local std::string section;
+    if (section.capacity() > kLargestSectionBuffer) std::string().swap(section);
     section.clear();
     append_case_report_section(section, context, check.findings, report_position);
-    check.report_section = options.report->keep(section);
-    if (section.capacity() > kLargestSectionBuffer) std::string().swap(section);
+    check.report_section = section;
   }
   return check;
 }

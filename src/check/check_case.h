@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "check/finding.h"
-#include "check/kept_sections.h"
 #include "check/rules.h"
 
 namespace check {
@@ -24,17 +23,16 @@ struct CaseCheck {
   // not a finding (a file met in a folder gives a file-unreadable finding).
   std::optional<std::string> unreadable;
   // The case's section of the HTML report, when one is wanted and the
-  // case loaded far enough to have one (report/page.h), kept in the run's
-  // CheckOptions::report.
+  // case loaded far enough to have one (report/page.h): bytes that the
+  // checking thread keeps only until it checks its next case.
   std::string_view report_section = {};
 };
 
 // What the command line asks of every case beyond its findings.
 struct CheckOptions {
   std::vector<Rule> ignored;  // rules whose findings are dropped (--ignore)
-  // Where the cases' sections of the HTML report are kept, when one is
-  // written (--report).
-  KeptSections* report = nullptr;
+  // Whether each case's section of the HTML report is wanted (--report).
+  bool report = false;
 };
 
 // `report_position`: the case's place in the report (1 for the first),

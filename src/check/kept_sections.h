@@ -1,7 +1,8 @@
 // The report's case sections, kept from when each case is checked (on the
-// case's own thread) until the page is written after the last: some tens
-// of kilobytes a case, tens of megabytes a run. Kept in large rooms on
-// huge pages where the system has them, each section copied in once at its
+// case's own thread) until the page is written after the last, where the
+// page goes to a pipe or device that cannot be written over: some tens of
+// kilobytes a case, tens of megabytes a run. Kept in large rooms on huge
+// pages where the system has them, each section copied in once at its
 // length, rather than in a string of its own grown by doubling: a page
 // fault per 4 KiB and a copy at each doubling cost more than drawing the
 // case's meshes.

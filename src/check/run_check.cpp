@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string_view>
@@ -9,14 +10,13 @@
 #include "check/check_case.h"
 #include "check/folder_walk.h"
 #include "check/line_text.h"
+#include "check/page_writer.h"
 #include "check/report_case.h"
 #include "check/report_format.h"
 #include "common/exit_status.h"
 #include "common/run_error.h"
 #include "platform/console.h"
-#include "platform/output_file.h"
 #include "platform/parallel.h"
-#include "report/page.h"
 #include "text/quoted_text.h"
 
 namespace check {
@@ -126,30 +126,21 @@ RunSummary run_summary(std::span<const report::CaseSummary> cases) {
   return run;
 }
 
-// The HTML report: every case of the run in order, those that never loaded
-// (a named file that did not read) with a section saying why. Written whole
-// or not at all, as the tool writes its document.
-common::Result<void> write_html_report(const std::string& path,
-                                       const std::vector<CaseFileEntry>& files,
-                                       std::vector<CaseCheck>& per_case,
-                                       std::span<const report::CaseSummary> cases,
-                                       const RunSummary& run) {
-  auto file = platform::OutputFile::create(path);
-  if (!file) return std::unexpected(std::move(file.error()));
-  if (auto written = file->write(report::report_start(run, cases)); !written) return written;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    CaseCheck& check = per_case[i];
-    std::string unloaded;
-    if (check.report_section.empty()) {
-      unloaded =
-          unloaded_case_section(files[i].path, check.findings,
-                                check.unreadable ? trouble_text(*check.unreadable) : "", i + 1);
-    }
-    if (auto written = file->write(unloaded.empty() ? check.report_section : unloaded); !written)
-      return written;
-  }
-  if (auto written = file->write(report::report_end()); !written) return written;
-  return file->commit();
+// A case's section of the HTML report: the one built as it was checked,
+// or, for a case that never loaded (a named file that did not read), one
+// saying why.
+std::string_view section_of(const CaseFileEntry& file, const CaseCheck& check, std::size_t position,
+                            std::string& unloaded) {
+  if (!check.report_section.empty()) return check.report_section;
+  unloaded = unloaded_case_section(
+      file.path, check.findings, check.unreadable ? trouble_text(*check.unreadable) : "", position);
+  return unloaded;
+}
+
+void report_unwritten_page(const std::string& path, common::RunError error) {
+  platform::write_to_stderr(common::render_report(common::wrap_error(
+      "could not write the report " + escape_for_line(text::quote_for_message(path)),
+      std::move(error))));
 }
 
 }  // namespace
@@ -157,34 +148,49 @@ common::Result<void> write_html_report(const std::string& path,
 int run_check(const CheckCli& cli) {
   const std::vector<CaseFileEntry> files = case_files(cli.paths);
   std::vector<CaseCheck> per_case(files.size());
+  std::vector<report::CaseSummary> cases(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) cases[i].path = files[i].path;
+
+  // The page is opened before the first case, so that each case's section
+  // goes to it as soon as it is checked; written whole or not at all, as
+  // the tool writes its document.
+  bool trouble = false;
+  std::unique_ptr<PageWriter> page;
+  if (cli.report_path) {
+    auto opened = PageWriter::open(*cli.report_path, cases);
+    if (opened) {
+      page = std::move(*opened);
+    } else {
+      report_unwritten_page(*cli.report_path, std::move(opened.error()));
+      trouble = true;
+    }
+  }
+
   ProgressLine progress(files.size());
-  KeptSections sections;
-  const CheckOptions options{rules_named(cli.ignored_rules), cli.report_path ? &sections : nullptr};
+  const CheckOptions options{rules_named(cli.ignored_rules), page != nullptr};
   platform::for_each_in_parallel(files.size(), files.size() > 1, [&](std::size_t i) {
-    per_case[i] = check_case(files[i].path, files[i].origin, options, i + 1);
+    CaseCheck check = check_case(files[i].path, files[i].origin, options, i + 1);
+    if (page) {
+      std::string unloaded;
+      page->add(i, section_of(files[i], check, i + 1, unloaded));
+    }
+    // Its bytes are the thread's own and go with its next case.
+    check.report_section = {};
+    cases[i] = case_summary(files[i].path, check);
+    per_case[i] = std::move(check);
     progress.case_done();
   });
   progress.clear();
-
-  std::vector<report::CaseSummary> cases;
-  cases.reserve(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    cases.push_back(case_summary(files[i].path, per_case[i]));
-  }
   const RunSummary summary = run_summary(cases);
 
   // The page first, while the findings are still by case; the findings on
   // standard output either way.
-  bool trouble = false;
-  if (cli.report_path) {
-    if (auto written = write_html_report(*cli.report_path, files, per_case, cases, summary);
-        !written) {
-      platform::write_to_stderr(common::render_report(
-          common::wrap_error("could not write the report " +
-                                 escape_for_line(text::quote_for_message(*cli.report_path)),
-                             std::move(written.error()))));
+  if (page) {
+    if (auto written = page->finish(summary, cases); !written) {
+      report_unwritten_page(*cli.report_path, std::move(written.error()));
       trouble = true;
     }
+    page.reset();
   }
 
   Findings findings;

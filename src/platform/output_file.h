@@ -36,6 +36,13 @@ class OutputFile {
   ~OutputFile();
 
   common::Result<void> write(std::string_view bytes);
+  // Whether write_at_start may be used: not for a terminal, pipe or device,
+  // which is written in place, once from start to end.
+  bool rewritable() const;
+  // Writes `bytes` over as many of the first bytes written so far (no more
+  // than have been written), leaving the rest, and where the next write
+  // goes, as they were.
+  common::Result<void> write_at_start(std::string_view bytes);
   // Flushes, closes and moves the written file into place.
   common::Result<void> commit();
 

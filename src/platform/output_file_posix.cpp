@@ -31,6 +31,8 @@ struct OutputFile::State {
   // takes no new files), opened without truncating it: the document goes
   // to the temporary first and is copied over this only once it is whole.
   int copy_over = -1;
+  off_t written = 0;       // bytes written from start to end so far
+  off_t sent_to_disk = 0;  // of which the system was asked to write out
 };
 
 namespace {
@@ -355,8 +357,49 @@ OutputFile::~OutputFile() {
   }
 }
 
+namespace {
+
+// A large output is sent on to the disk in steps of this while it is
+// written, rather than all at the sync that commits it: a page of tens of
+// megabytes written over a whole run then waits at its end for the last
+// step only.
+constexpr off_t kDiskStep = off_t{8} << 20;
+
+void send_on_to_disk(OutputFile::State& s) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  if (s.in_place || s.written - s.sent_to_disk < kDiskStep) return;
+  // Only asked for, not waited on; a file system that cannot is synced
+  // whole at commit all the same.
+  (void)::sync_file_range(s.descriptor, s.sent_to_disk, s.written - s.sent_to_disk,
+                          SYNC_FILE_RANGE_WRITE);
+  s.sent_to_disk = s.written;
+#else
+  (void)s;
+#endif
+}
+
+}  // namespace
+
 common::Result<void> OutputFile::write(std::string_view bytes) {
-  return write_all(state_->descriptor, bytes);
+  if (auto written = write_all(state_->descriptor, bytes); !written) return written;
+  state_->written += static_cast<off_t>(bytes.size());
+  send_on_to_disk(*state_);
+  return {};
+}
+
+bool OutputFile::rewritable() const { return !state_->in_place; }
+
+common::Result<void> OutputFile::write_at_start(std::string_view bytes) {
+  for (off_t offset = 0; !bytes.empty();) {
+    const ssize_t written = ::pwrite(state_->descriptor, bytes.data(), bytes.size(), offset);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_os_error());
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += written;
+  }
+  return {};
 }
 
 common::Result<void> OutputFile::commit() {

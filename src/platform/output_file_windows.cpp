@@ -335,6 +335,23 @@ common::Result<void> OutputFile::write(std::string_view bytes) {
   return {};
 }
 
+bool OutputFile::rewritable() const { return state_->copy_over || !state_->target.empty(); }
+
+common::Result<void> OutputFile::write_at_start(std::string_view bytes) {
+  if (state_->copy_over) {
+    state_->document.replace(0, bytes.size(), bytes);
+    return {};
+  }
+  // Back at the end after: only bytes already written are written over.
+  LARGE_INTEGER none{};
+  if (!SetFilePointerEx(state_->handle, none, nullptr, FILE_BEGIN) ||
+      !write_whole(state_->handle, bytes) ||
+      !SetFilePointerEx(state_->handle, none, nullptr, FILE_END)) {
+    return std::unexpected(last_os_error());
+  }
+  return {};
+}
+
 common::Result<void> OutputFile::commit() {
   State& s = *state_;
   if (s.copy_over) {

@@ -1,6 +1,7 @@
 #include "report/page.h"
 
 #include <charconv>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -299,7 +300,21 @@ void append_case_facts(std::string& out, const CaseReport& case_report) {
 
 }  // namespace
 
-std::string report_start(const RunSummary& run, std::span<const CaseSummary> cases) {
+namespace {
+
+// What the page's start says of the run's counts: as they are, or each at
+// its most digits and in its longer word, which no count's text outgrows
+// (and a case's row of counts then outgrows one that could not be read).
+enum class Counts { AsGiven, Longest };
+
+constexpr std::string_view kSectionsStart = "<main>";
+
+// The start up to the room's spaces.
+std::string summary_start(const RunSummary& given_run, std::span<const CaseSummary> cases,
+                          Counts counts) {
+  constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
+  const bool longest = counts == Counts::Longest;
+  const RunSummary run = longest ? RunSummary{kMost, kMost, kMost, kMost} : given_run;
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
@@ -326,17 +341,31 @@ std::string report_start(const RunSummary& run, std::span<const CaseSummary> cas
     append_count(out, i + 1);
     out += "</td><td>";
     append_link(out, anchor(i + 1), html_text(cases[i].path));
-    if (cases[i].unreadable) {
+    if (cases[i].unreadable && !longest) {
       out += "</td><td colspan=\"2\">could not be read</td></tr>";
       continue;
     }
     out += "</td><td class=\"count\">";
-    append_count(out, cases[i].errors);
+    append_count(out, longest ? kMost : cases[i].errors);
     out += "</td><td class=\"count\">";
-    append_count(out, cases[i].warnings);
+    append_count(out, longest ? kMost : cases[i].warnings);
     out += "</td></tr>";
   }
-  out += "</tbody></table></nav>\n<main>";
+  out += "</tbody></table></nav>\n";
+  return out;
+}
+
+}  // namespace
+
+std::size_t report_start_size(std::span<const CaseSummary> cases) {
+  return summary_start({}, cases, Counts::Longest).size() + kSectionsStart.size();
+}
+
+std::string report_start(const RunSummary& run, std::span<const CaseSummary> cases) {
+  std::string out = summary_start(run, cases, Counts::AsGiven);
+  // Spaces between the summary and the sections, where the page shows none.
+  out.append(report_start_size(cases) - kSectionsStart.size() - out.size(), ' ');
+  out += kSectionsStart;
   return out;
 }
 

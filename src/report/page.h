@@ -4,10 +4,11 @@
 // findings, and per product its facts and drawings.
 //
 // The page is written in pieces so that a run of many cases never holds
-// them all: the start (which needs only the summaries), then each case's
-// section as soon as it is checked (its mesh and points may be freed
-// after), then the end. A section depends on its case and position alone,
-// so sections may be written on several threads and put in order after.
+// them all: each case's section as soon as it is checked (its mesh and
+// points may be freed after), after room kept for the start, then the end,
+// and the start (which needs every case's counts) last, into its room. A
+// section depends on its case and position alone, so sections may be
+// written on several threads and put in order after.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +20,13 @@
 namespace report {
 
 // The page's head, style and summary; `cases` in the order their sections
-// will follow.
+// will follow. Always report_start_size(cases) bytes, whatever the counts:
+// spaces fill what the counts leave of that room, so that a page written
+// while its cases are checked can keep the room at its top and write the
+// start there once the last case is counted.
 std::string report_start(const RunSummary& run, std::span<const CaseSummary> cases);
+// The size of report_start for cases of these paths (their counts aside).
+std::size_t report_start_size(std::span<const CaseSummary> cases);
 
 // The section of the case at `position` (1 for the first) in the summary.
 // Its anchors: "case-N", "case-N-finding-F", "case-N-product-M" and

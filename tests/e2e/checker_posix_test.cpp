@@ -120,6 +120,19 @@ TEST_F(HostileChecker, AReportThatCannotBeWrittenEndsWithStatusTwo) {
   }
 }
 
+// A page to a pipe, which cannot be written over, comes whole at the end:
+// the same bytes as the page of a file.
+TEST_F(HostileChecker, WritesTheSamePageThroughAPipe) {
+  write("good.json", kGoodCase);
+  const Outcome to_file = check({"--report", "page.html", "good.json", "a.pts"});
+  const Outcome piped = check({"--report", "/dev/stdout", "good.json", "a.pts"},
+                              {"sh", "-c", "exec \"$@\" | cat", "sh"});
+  EXPECT_EQ(piped.err, to_file.err);
+  const std::string page = read("page.html");
+  ASSERT_TRUE(page.ends_with("</html>\n"));
+  EXPECT_EQ(piped.out, page + to_file.out);
+}
+
 TEST_F(HostileChecker, APathThatDoesNotReadIsTroubleAfterTheOthersAreChecked) {
   write("good.json", kGoodCase);
   const struct {

@@ -41,6 +41,7 @@ TEST_F(OutputFileTest, KeepsModeAndSymbolicLinks) {
 TEST_F(OutputFileTest, WritesDevicesInPlaceAndRefusesDirectories) {
   auto device = OutputFile::create("/dev/null");
   ASSERT_TRUE(device);
+  EXPECT_FALSE(device->rewritable());
   EXPECT_TRUE(device->write("x"));
   EXPECT_TRUE(device->commit());
 

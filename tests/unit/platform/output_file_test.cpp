@@ -9,6 +9,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Room written first and filled last, as the report writes its summary:
+// the rest, and where later writes go, stay as they were, whichever way
+// the file is written (a new file, one replaced, one copied over).
+TEST_F(OutputFileTest, WritesOverItsStartLeavingTheRest) {
+  const fs::path target = dir_ / "out.html";
+  for (const char* kind : {"new", "replaced", "hard-linked"}) {
+    SCOPED_TRACE(kind);
+    fs::remove(target);
+    fs::remove(dir_ / "twin.html");
+    if (std::string_view(kind) != "new") std::ofstream(target) << "previous content, long enough";
+    if (std::string_view(kind) == "hard-linked") fs::create_hard_link(target, dir_ / "twin.html");
+    {
+      auto file = OutputFile::create(target.string());
+      ASSERT_TRUE(file) << file.error().message;
+      EXPECT_TRUE(file->rewritable());
+      ASSERT_TRUE(file->write("....|sections"));
+      ASSERT_TRUE(file->write_at_start("head"));
+      ASSERT_TRUE(file->write("|end"));
+      const auto committed = file->commit();
+      ASSERT_TRUE(committed) << committed.error().message;
+    }
+    EXPECT_EQ(content(target), "head|sections|end");
+  }
+}
+
 // The temporary file and the replacing both work from the path in any
 // form the user gave it.
 TEST_F(OutputFileTest, ReplacesTheTargetOnlyOnCommit) {

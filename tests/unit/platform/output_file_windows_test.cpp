@@ -45,6 +45,7 @@ TEST_F(OutputFileTest, CreatesANewTargetOnCommit) {
 TEST_F(OutputFileTest, WritesDevicesInPlace) {
   auto device = OutputFile::create("NUL");
   ASSERT_TRUE(device) << device.error().message;
+  EXPECT_FALSE(device->rewritable());
   EXPECT_TRUE(device->write("x"));
   EXPECT_TRUE(device->commit());
   EXPECT_EQ(entries(), 0u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -132,6 +133,38 @@ TEST(ReportPage, IsWrittenInPiecesThatMakeTheWholePage) {
                              report::case_section(cases[0], 1) + report::report_end();
   EXPECT_EQ(pieces, page_of(cases));
   EXPECT_NE(pieces.find("1 case checked: 1 error, 2 warnings."), std::string::npos);
+}
+
+// The start fills the room measured from the paths alone, whatever the
+// counts (the page is written after that room while the cases are checked),
+// the rest of the room spaces before the sections, where the page shows
+// nothing.
+TEST(ReportPage, StartFillsTheRoomMeasuredFromThePathsAlone) {
+  constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
+  const std::vector<report::CaseSummary> no_cases;
+  const std::vector<report::CaseSummary> one = {{"a.json", 0, 0, false}};
+  const std::vector<report::CaseSummary> mixed = {{"a <&> \"b\".json", 1, 12345, false},
+                                                  {"missing.json", 0, 0, true},
+                                                  {"c.json", kMost, kMost, false}};
+  const struct {
+    const char* name;
+    report::RunSummary run;
+    const std::vector<report::CaseSummary>& cases;
+  } rows[] = {
+      {"no cases", {0, 0, 0, 0}, no_cases},
+      {"one clean case", {1, 0, 0, 0}, one},
+      {"one error", {1, 1, 1, 0}, one},
+      {"large counts and a file unread", {2, kMost, kMost, 1}, mixed},
+      {"the largest counts", {kMost, kMost, kMost, kMost}, mixed},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string start = report::report_start(row.run, row.cases);
+    EXPECT_EQ(start.size(), report::report_start_size(row.cases));
+    const std::size_t summary_end = start.rfind("</nav>\n") + 7;
+    ASSERT_TRUE(start.ends_with("<main>"));
+    EXPECT_EQ(start.find_first_not_of(' ', summary_end), start.size() - 6);
+  }
 }
 
 // The drawing of an octahedron and its equator, byte for byte as kept in
