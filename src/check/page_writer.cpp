@@ -1,5 +1,6 @@
 #include "check/page_writer.h"
 
+#include <new>
 #include <utility>
 
 #include "report/page.h"
@@ -26,27 +27,36 @@ PageWriter::PageWriter(platform::OutputFile file, std::size_t case_count)
   if (!streamed_) kept_views_.resize(case_count);
 }
 
+// With mutex_ held.
 void PageWriter::write_in_order(std::string_view section) {
   if (failure_) return;
   if (auto written = file_.write(section); !written) failure_ = std::move(written.error());
 }
 
 void PageWriter::add(std::size_t index, std::string_view section) {
-  if (!streamed_) {
-    // Each case's own place: no other thread writes it.
-    kept_views_[index] = kept_.keep(section);
-    return;
-  }
-  const std::lock_guard lock(mutex_);
-  if (index != next_) {
-    waiting_.emplace(index, section);
-    return;
-  }
-  write_in_order(section);
-  ++next_;
-  for (auto waiting = waiting_.begin(); waiting != waiting_.end() && waiting->first == next_;
-       waiting = waiting_.erase(waiting), ++next_) {
-    write_in_order(waiting->second);
+  try {
+    if (!streamed_) {
+      // Each case's own place: no other thread writes it.
+      kept_views_[index] = kept_.keep(section);
+      return;
+    }
+    const std::lock_guard lock(mutex_);
+    // After a failure nothing more is written, nor kept to be.
+    if (failure_) return;
+    if (index != next_) {
+      waiting_.emplace(index, section);
+      return;
+    }
+    write_in_order(section);
+    ++next_;
+    for (auto waiting = waiting_.begin(); waiting != waiting_.end() && waiting->first == next_;
+         waiting = waiting_.erase(waiting), ++next_) {
+      write_in_order(waiting->second);
+    }
+  } catch (const std::bad_alloc&) {
+    // The page fails; the cases are still checked and their findings shown.
+    const std::lock_guard lock(mutex_);
+    if (!failure_) failure_ = common::plain_error("Ran out of memory");
   }
 }
 

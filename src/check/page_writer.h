@@ -37,7 +37,8 @@ class PageWriter {
   PageWriter& operator=(const PageWriter&) = delete;
 
   // The section of the case at `index` (from 0), once for each case, from
-  // any thread. A failure to write is kept for finish.
+  // any thread. A failure to write, or to find memory for a section that
+  // waits, is kept for finish.
   void add(std::size_t index, std::string_view section);
 
   // The summary and the end written, and the page put in place: the first
