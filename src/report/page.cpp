@@ -298,10 +298,6 @@ void append_case_facts(std::string& out, const CaseReport& case_report) {
   out += "</tbody></table>";
 }
 
-}  // namespace
-
-namespace {
-
 // What the page's start says of the run's counts: as they are, or each at
 // its most digits and in its longer word, which no count's text outgrows
 // (and a case's row of counts then outgrows one that could not be read).
