@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
   platform::prepare_process();
+  platform::keep_freed_memory();
   const auto parsed = check::parse_check_arguments(platform::process_arguments(argc, argv));
   if (const auto* exit = std::get_if<check::CheckCliExit>(&parsed)) {
     common::print_exit(*exit);

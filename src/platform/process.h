@@ -18,4 +18,12 @@ std::vector<std::string> process_arguments(int argc, char** argv);
 // streams carry bytes unchanged, never "\r\n" (Windows).
 void prepare_process();
 
+// For a process that checks many cases, one after another on each thread:
+// memory a case frees is kept for the next rather than given back to the
+// system at once and asked for again (glibc), which on a busy heap costs a
+// page fault per page and, with several threads, a flush of every core's
+// address cache each time. The peak is the same; the memory is given back
+// at exit.
+void keep_freed_memory();
+
 }  // namespace platform

@@ -3,6 +3,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/process.h"
 
@@ -26,6 +31,18 @@ void prepare_process() {
   // error instead, and the temporary file is removed.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void keep_freed_memory() {
+#if defined(__GLIBC__)
+  // Given back only once 64 MiB lie free at the heap's top. Blocks up to
+  // 32 MiB (glibc's largest) come from the heap, to be used again, rather
+  // than mapped for each and unmapped when freed: fixing the one threshold
+  // stops glibc from raising the other by itself.
+  constexpr std::size_t kMiB = 1024 * 1024;
+  mallopt(M_TRIM_THRESHOLD, 64 * kMiB);
+  mallopt(M_MMAP_THRESHOLD, 32 * kMiB);
+#endif
 }
 
 }  // namespace platform

@@ -31,4 +31,7 @@ void prepare_process() {
   SetErrorMode(SEM_FAILCRITICALERRORS);
 }
 
+// The Windows heap keeps freed blocks for reuse by itself.
+void keep_freed_memory() {}
+
 }  // namespace platform
