@@ -47,9 +47,8 @@ qfm::Vec3 normal_of(const Triangle& triangle) {
 }
 
 // A facet's shade: two-sided, since a mesh's facets need not all face
-// outwards.
-std::uint8_t shade_of(const qfm::Vec3& normal, const qfm::Vec3& light) {
-  const double length = std::sqrt(dot(normal, normal));
+// outwards. `length` is the normal's, found once for every view.
+std::uint8_t shade_of(const qfm::Vec3& normal, double length, const qfm::Vec3& light) {
   const double facing = length > 0 ? std::abs(dot(normal, light)) / length : 0;
   const int shade = 1 + static_cast<int>(facing * kShadeCount);
   return static_cast<std::uint8_t>(std::min(shade, kShadeCount));
@@ -137,8 +136,8 @@ struct FacetCells {
 // A facet's rows walked from its top corner down, between the side from
 // top to bottom and the two sides through its middle corner: a large mesh
 // passes here for each of its facets in each view.
-void rasterise(std::array<Corner, 3> c, const qfm::Vec3& normal, const qfm::Vec3& light,
-               ShadeGrid& grid, std::vector<double>& depths) {
+void rasterise(std::array<Corner, 3> c, const qfm::Vec3& normal, double normal_length,
+               const qfm::Vec3& light, ShadeGrid& grid, std::vector<double>& depths) {
   if (c[1].y < c[0].y) std::swap(c[0], c[1]);
   if (c[2].y < c[1].y) std::swap(c[1], c[2]);
   if (c[1].y < c[0].y) std::swap(c[0], c[1]);
@@ -171,7 +170,7 @@ void rasterise(std::array<Corner, 3> c, const qfm::Vec3& normal, const qfm::Vec3
                    depth_dx,
                    depth_dy,
                    c[0].depth - c[0].x * depth_dx - c[0].y * depth_dy,
-                   shade_of(normal, light)};
+                   shade_of(normal, normal_length, light)};
   const Side long_side = side_from(c[0], c[2]);
   const Side upper_side = side_from(c[0], c[1]);
   const Side lower_side = side_from(c[1], c[2]);
@@ -325,50 +324,86 @@ struct ViewDrawing {
 };
 
 // A facet's corners and normal as coordinates along the tooth's
-// directions, found once for every view.
+// directions, and the normal's length, found once for every view; kept
+// together, as each view reads them together.
 struct ToothFacet {
-  std::array<DirectionCoordinates, 3> corners;
+  ToothTriangle corners;
   DirectionCoordinates facing;
   qfm::Vec3 normal;
+  double normal_length;
 };
 
-void draw_facet(const ToothFacet& facet, const ViewDrawing& view, Sides sides) {
+ToothFacet tooth_facet(const Triangle& triangle, const ToothTriangle& corners,
+                       const ViewAxes& tooth) {
+  ToothFacet facet;
+  facet.corners = corners;
+  facet.normal = normal_of(triangle);
+  facet.normal_length = std::sqrt(dot(facet.normal, facet.normal));
+  facet.facing = coordinates_along(tooth, facet.normal);
+  return facet;
+}
+
+void draw_facet(const ToothFacet& facet, const ViewDrawing& view) {
   const CellCoordinate& depth = view.cells[2];
-  if (sides == Sides::Outward && !(facet.facing[depth.direction] * depth.scale > 0)) return;
   std::array<Corner, 3> corners;
   for (std::size_t i = 0; i < 3; ++i) {
     const DirectionCoordinates& at = facet.corners[i];
     corners[i] = {view.cells[0].of(at), view.cells[1].of(at), at[depth.direction] * depth.scale};
   }
-  rasterise(corners, facet.normal, view.light, *view.grid, *view.depths);
+  rasterise(corners, facet.normal, facet.normal_length, view.light, *view.grid, *view.depths);
 }
 
-// Each view's grid drawn in one pass over the mesh, each facet's corners
-// and normal measured once for all of them along `tooth`, the directions
-// the views' are taken from. One depth buffer per view and thread, kept
-// from product to product: a run draws six views or more per case, and a
-// fresh buffer each time costs its pages.
-void shade_into(std::span<const Triangle> mesh, const ViewAxes& tooth,
-                std::span<const ViewAlong> along, std::span<const ViewAxes> axes,
-                std::span<const Frame> frames, int columns, Sides sides,
-                std::span<ShadeGrid> grids) {
+// The facets a view draws, in the mesh's order: of a closed mesh facing
+// outward, those facing the viewer. Picked without a branch per facet, as
+// which side a facet shows the viewer follows no pattern a processor could
+// learn.
+std::span<const std::size_t> facets_seen(std::span<const ToothFacet> facets,
+                                         const CellCoordinate& depth, Sides sides,
+                                         std::vector<std::size_t>& seen) {
+  if (seen.size() < facets.size()) seen.resize(facets.size());
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < facets.size(); ++i) {
+    seen[count] = i;
+    count += sides == Sides::Both || facets[i].facing[depth.direction] * depth.scale > 0;
+  }
+  return {seen.data(), count};
+}
+
+// Each view's grid drawn from the mesh's facets, each facet's corners
+// (`corners`, or measured here when there are none) and normal measured
+// once for all of them along `tooth`, the directions the views' are taken
+// from. One depth buffer per view and thread, and the facets' lists, kept
+// from product to product: a run draws six views or more per case, and
+// fresh memory each time costs its pages.
+void shade_into(std::span<const Triangle> mesh, std::span<const ToothTriangle> corners,
+                const ViewAxes& tooth, std::span<const ViewAlong> along,
+                std::span<const ViewAxes> axes, std::span<const Frame> frames, int columns,
+                Sides sides, std::span<ShadeGrid> grids) {
   thread_local std::array<std::vector<double>, kViewCount> depths;
-  std::array<ViewDrawing, kViewCount> views;
+  thread_local std::vector<ToothFacet> facets;
+  thread_local std::vector<std::size_t> seen;
+  const bool measured = corners.size() == mesh.size();
+  facets.clear();
+  for (std::size_t i = 0; i < mesh.size(); ++i) {
+    const Triangle& triangle = mesh[i];
+    const ToothTriangle along_tooth = measured
+                                          ? corners[i]
+                                          : ToothTriangle{coordinates_along(tooth, triangle[0]),
+                                                          coordinates_along(tooth, triangle[1]),
+                                                          coordinates_along(tooth, triangle[2])};
+    facets.push_back(tooth_facet(triangle, along_tooth, tooth));
+  }
   for (std::size_t view = 0; view < grids.size(); ++view) {
     const auto cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(columns);
     grids[view] = {columns, columns, std::vector<std::uint8_t>(cells, 0)};
     // A cell's depth counts once it has a shade: what an earlier drawing
     // left in the others is never read, and not cleared.
     if (depths[view].size() < cells) depths[view].resize(cells);
-    views[view] = {cell_coordinates(along[view], frames[view], columns / frames[view].size),
-                   light_of(axes[view]), &grids[view], &depths[view]};
-  }
-  for (const Triangle& triangle : mesh) {
-    ToothFacet facet;
-    for (std::size_t i = 0; i < 3; ++i) facet.corners[i] = coordinates_along(tooth, triangle[i]);
-    facet.normal = normal_of(triangle);
-    facet.facing = coordinates_along(tooth, facet.normal);
-    for (std::size_t view = 0; view < grids.size(); ++view) draw_facet(facet, views[view], sides);
+    const ViewDrawing drawing{
+        cell_coordinates(along[view], frames[view], columns / frames[view].size),
+        light_of(axes[view]), &grids[view], &depths[view]};
+    for (const std::size_t facet : facets_seen(facets, drawing.cells[2], sides, seen))
+      draw_facet(facets[facet], drawing);
   }
 }
 
@@ -377,16 +412,18 @@ void shade_into(std::span<const Triangle> mesh, const ViewAxes& tooth,
 ShadeGrid shade_mesh(std::span<const Triangle> mesh, const ViewAxes& axes, const Frame& frame,
                      int columns, Sides sides) {
   ShadeGrid grid;
-  shade_into(mesh, axes, {&kOwnDirections, 1}, {&axes, 1}, {&frame, 1}, columns, sides, {&grid, 1});
+  shade_into(mesh, {}, axes, {&kOwnDirections, 1}, {&axes, 1}, {&frame, 1}, columns, sides,
+             {&grid, 1});
   return grid;
 }
 
 std::array<ShadeGrid, kViewCount> shade_views(std::span<const Triangle> mesh,
                                               const std::array<ViewAxes, kViewCount>& axes,
                                               const std::array<Frame, kViewCount>& frames,
-                                              int columns, Sides sides) {
+                                              int columns, Sides sides,
+                                              std::span<const ToothTriangle> corners) {
   std::array<ShadeGrid, kViewCount> grids;
-  shade_into(mesh, axes[0], kViewsAlong, axes, frames, columns, sides, grids);
+  shade_into(mesh, corners, axes[0], kViewsAlong, axes, frames, columns, sides, grids);
   return grids;
 }
 

@@ -159,19 +159,27 @@ TEST(ShadeMesh, OfAClosedMeshFacingOutwardDrawsTheFacetsFacingTheViewerAlone) {
 }
 
 // The three views drawn in one pass are each view drawn alone, whatever
-// frame each view has and whichever sides are drawn.
+// frame each view has and whichever sides are drawn, and whether the
+// corners are measured there or taken as fit_frames measured them.
 TEST(ShadeViews, AreTheViewsDrawnOneByOne) {
   const auto axes = report::view_axes({0.2, 0.1, 1});
   const std::array<report::Frame, report::kViewCount> frames{
       unit_frame(), report::Frame{0, 0, 12, 1.3, {0.5, -0.25}}, report::Frame{5, 5, 8, 0.9, {}}};
   for (const bool outward : {true, false}) {
     const std::vector<report::Triangle> mesh = octahedron(outward);
+    std::vector<report::ToothTriangle> corners;
+    report::fit_frames(axes, mesh, {}, 0, 0, 10, 0.9, &corners);
+    ASSERT_EQ(corners.size(), mesh.size());
     for (const report::Sides sides : {report::Sides::Both, report::Sides::Outward}) {
       const auto grids = report::shade_views(mesh, axes, frames, 9, sides);
+      const auto from_corners = report::shade_views(mesh, axes, frames, 9, sides, corners);
       for (std::size_t view = 0; view < report::kViewCount; ++view) {
-        EXPECT_EQ(picture(grids[view]),
-                  picture(report::shade_mesh(mesh, axes[view], frames[view], 9, sides)))
+        const std::string alone =
+            picture(report::shade_mesh(mesh, axes[view], frames[view], 9, sides));
+        EXPECT_EQ(picture(grids[view]), alone)
             << "view " << view << (outward ? ", outward" : ", inward");
+        EXPECT_EQ(picture(from_corners[view]), alone)
+            << "view " << view << (outward ? ", outward" : ", inward") << ", corners given";
       }
     }
   }
