@@ -342,20 +342,17 @@ void append_product_views(std::string& out, const Product& product, const std::v
                           std::string_view label) {
   if (!product.mesh && !product.margin) return;
   const std::array<ViewAxes, kViewCount> axes = view_axes(product.tooth_axis);
-  // The mesh's corners along the tooth, measured once for the frames and
-  // the drawing; kept on each thread from product to product.
-  thread_local std::vector<ToothTriangle> corners;
   const std::array<Frame, kViewCount> frames =
       fit_frames(axes, product.mesh.value_or(std::span<const Triangle>{}),
                  product.margin.value_or(std::span<const qfm::Vec3>{}), kFrameLeft, kFrameTop,
-                 kFrameSize, kFill, &corners);
+                 kFrameSize, kFill);
   // Only a product with a point beyond a frame needs its mesh's box again.
   std::optional<Box> mesh_box;
   bool any_beyond = false;
   std::optional<std::array<ShadeGrid, kViewCount>> shades;
   if (product.mesh) {
     shades = shade_views(*product.mesh, axes, frames, kCellColumns,
-                         product.mesh_closed_outward ? Sides::Outward : Sides::Both, corners);
+                         product.mesh_closed_outward ? Sides::Outward : Sides::Both);
   }
   out += "<div class=\"views\">";
   for (std::size_t view = 0; view < kViewCount; ++view) {

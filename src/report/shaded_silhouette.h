@@ -37,15 +37,12 @@ ShadeGrid shade_mesh(std::span<const Triangle> mesh, const ViewAxes& axes, const
                      int columns, Sides sides = Sides::Both);
 
 // The grids of the three views at once, in ViewName order: the same as
-// shade_mesh of each, each facet measured once for all of them. `axes` as
-// view_axes gives them: the tooth's directions are the first view's.
-// `corners`, when not empty, are the mesh's facets' corners along those
-// directions as fit_frames gave them, not measured again.
+// shade_mesh of each, in one pass over the mesh. `axes` as view_axes gives
+// them: the tooth's directions are the first view's.
 std::array<ShadeGrid, kViewCount> shade_views(std::span<const Triangle> mesh,
                                               const std::array<ViewAxes, kViewCount>& axes,
                                               const std::array<Frame, kViewCount>& frames,
-                                              int columns, Sides sides = Sides::Both,
-                                              std::span<const ToothTriangle> corners = {});
+                                              int columns, Sides sides = Sides::Both);
 
 // Appends one SVG <path> per shade used (class "shadeN", to be stroked,
 // not filled): each row's runs of cells of that shade as strokes one cell

@@ -106,33 +106,27 @@ struct Bounds {
 // corners and their coordinates are all finite, as Bounds and ToothExtent
 // take them, without asking each corner: each number times zero, summed,
 // is not a number once one of them was not finite.
-// Each facet's corners along the tooth put in `corners`, when given.
-std::optional<std::pair<Bounds, ToothExtent>> extents_if_finite(
-    const ViewAxes& tooth, std::span<const Triangle> mesh, std::vector<ToothTriangle>* corners) {
+std::optional<std::pair<Bounds, ToothExtent>> extents_if_finite(const ViewAxes& tooth,
+                                                                std::span<const Triangle> mesh) {
   std::pair<Bounds, ToothExtent> found;
   auto& [bounds, along_tooth] = found;
   double zero = 0;
-  if (corners) corners->clear();
   for (const Triangle& triangle : mesh) {
-    ToothTriangle along;
-    for (std::size_t i = 0; i < 3; ++i) {
-      const qfm::Vec3& corner = triangle[i];
-      const DirectionCoordinates& at = along[i] = coordinates_along(tooth, corner);
+    for (const qfm::Vec3& corner : triangle) {
+      const DirectionCoordinates at = coordinates_along(tooth, corner);
       zero += (corner.x + corner.y + corner.z) * 0 + (at[0] + at[1] + at[2]) * 0;
       bounds.widen(corner);
       along_tooth.widen(at);
     }
-    if (corners) corners->push_back(along);
   }
   if (std::isnan(zero)) return std::nullopt;
   return found;
 }
 
-// The same of any mesh, the corners that are not finite left out of the
-// extents (but not of `corners`).
-std::pair<Bounds, ToothExtent> finite_extents(const ViewAxes& tooth, std::span<const Triangle> mesh,
-                                              std::vector<ToothTriangle>* corners) {
-  if (auto found = extents_if_finite(tooth, mesh, corners)) return *found;
+// The same of any mesh, the corners that are not finite left out.
+std::pair<Bounds, ToothExtent> finite_extents(const ViewAxes& tooth,
+                                              std::span<const Triangle> mesh) {
+  if (auto found = extents_if_finite(tooth, mesh)) return *found;
   std::pair<Bounds, ToothExtent> found;
   auto& [bounds, along_tooth] = found;
   for (const Triangle& triangle : mesh) {
@@ -191,11 +185,10 @@ double distance_from(const Box& box, const qfm::Vec3& point) {
 std::array<Frame, kViewCount> fit_frames(const std::array<ViewAxes, kViewCount>& axes,
                                          std::span<const Triangle> mesh,
                                          std::span<const qfm::Vec3> margin, double left, double top,
-                                         double size, double fill,
-                                         std::vector<ToothTriangle>* corners) {
+                                         double size, double fill) {
   // One pass over the mesh for its bounds and every view's extent: a large
   // mesh's corners are read once.
-  auto [bounds, along_tooth] = finite_extents(axes[0], mesh, corners);
+  auto [bounds, along_tooth] = finite_extents(axes[0], mesh);
   std::array<Extent, kViewCount> extents;
   for (std::size_t view = 0; view < kViewCount; ++view)
     extents[view] = along_tooth.seen_in(kViewsAlong[view]);

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "qfm/point_list.h"
 #include "report/report_records.h"
@@ -128,9 +127,6 @@ bool near_box(const Box& box, const qfm::Vec3& point);
 // How far `point` lies from the box, in mm (0 inside it).
 double distance_from(const Box& box, const qfm::Vec3& point);
 
-// A facet's corners along the tooth's directions.
-using ToothTriangle = std::array<DirectionCoordinates, 3>;
-
 // The frames of the three views, with the one scale at which the largest
 // extent of any view fills `fill` of its square (so that the drawing stays
 // inside the frame): framed on the mesh and the margin points near it
@@ -138,13 +134,10 @@ using ToothTriangle = std::array<DirectionCoordinates, 3>;
 // product with nothing to draw, or a single point, gets 10 units per
 // millimetre.
 // `axes` as view_axes gives them: the tooth's directions are the first
-// view's. When `corners` is given, it receives each facet's corners along
-// the tooth's directions, as measured for the frames, for the drawing to
-// take rather than measure again.
+// view's.
 std::array<Frame, kViewCount> fit_frames(const std::array<ViewAxes, kViewCount>& axes,
                                          std::span<const Triangle> mesh,
                                          std::span<const qfm::Vec3> margin, double left, double top,
-                                         double size, double fill,
-                                         std::vector<ToothTriangle>* corners = nullptr);
+                                         double size, double fill);
 
 }  // namespace report

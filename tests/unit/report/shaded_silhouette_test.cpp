@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "report/view_projection.h"
 
 namespace {
 
@@ -159,28 +162,61 @@ TEST(ShadeMesh, OfAClosedMeshFacingOutwardDrawsTheFacetsFacingTheViewerAlone) {
 }
 
 // The three views drawn in one pass are each view drawn alone, whatever
-// frame each view has and whichever sides are drawn, and whether the
-// corners are measured there or taken as fit_frames measured them.
+// frame each view has and whichever sides are drawn.
 TEST(ShadeViews, AreTheViewsDrawnOneByOne) {
   const auto axes = report::view_axes({0.2, 0.1, 1});
   const std::array<report::Frame, report::kViewCount> frames{
       unit_frame(), report::Frame{0, 0, 12, 1.3, {0.5, -0.25}}, report::Frame{5, 5, 8, 0.9, {}}};
   for (const bool outward : {true, false}) {
     const std::vector<report::Triangle> mesh = octahedron(outward);
-    std::vector<report::ToothTriangle> corners;
-    report::fit_frames(axes, mesh, {}, 0, 0, 10, 0.9, &corners);
-    ASSERT_EQ(corners.size(), mesh.size());
     for (const report::Sides sides : {report::Sides::Both, report::Sides::Outward}) {
       const auto grids = report::shade_views(mesh, axes, frames, 9, sides);
-      const auto from_corners = report::shade_views(mesh, axes, frames, 9, sides, corners);
       for (std::size_t view = 0; view < report::kViewCount; ++view) {
-        const std::string alone =
-            picture(report::shade_mesh(mesh, axes[view], frames[view], 9, sides));
-        EXPECT_EQ(picture(grids[view]), alone)
+        EXPECT_EQ(picture(grids[view]),
+                  picture(report::shade_mesh(mesh, axes[view], frames[view], 9, sides)))
             << "view " << view << (outward ? ", outward" : ", inward");
-        EXPECT_EQ(picture(from_corners[view]), alone)
-            << "view " << view << (outward ? ", outward" : ", inward") << ", corners given";
       }
+    }
+  }
+}
+
+// A mesh of more facets than are measured at a time draws what its parts
+// draw alone: 129 octahedra (1 032 facets) along a diagonal, apart in every
+// view, each cell of the whole the cell of the one part that has it.
+TEST(ShadeViews, ALargeMeshIsItsPartsDrawnAlone) {
+  const auto axes = report::view_axes({0, 0, 1});
+  constexpr int kParts = 129;
+  constexpr int kColumns = 300;
+  std::vector<std::vector<report::Triangle>> parts;
+  std::vector<report::Triangle> whole;
+  for (int k = 0; k < kParts; ++k) {
+    std::vector<report::Triangle> part = octahedron(true);
+    for (report::Triangle& triangle : part) {
+      for (qfm::Vec3& corner : triangle)
+        corner = {corner.x + 10 * k, corner.y + 10 * k, corner.z + 10 * k};
+    }
+    whole.insert(whole.end(), part.begin(), part.end());
+    parts.push_back(std::move(part));
+  }
+  const auto frames = report::fit_frames(axes, whole, {}, 0, 0, kColumns, 0.95);
+  for (const report::Sides sides : {report::Sides::Both, report::Sides::Outward}) {
+    const auto drawn = report::shade_views(whole, axes, frames, kColumns, sides);
+    std::array<std::vector<std::uint8_t>, report::kViewCount> merged;
+    for (auto& cells : merged) cells.assign(kColumns * kColumns, 0);
+    for (const auto& part : parts) {
+      const auto alone = report::shade_views(part, axes, frames, kColumns, sides);
+      for (std::size_t view = 0; view < report::kViewCount; ++view) {
+        for (std::size_t cell = 0; cell < merged[view].size(); ++cell) {
+          if (alone[view].shades[cell] == 0) continue;
+          ASSERT_EQ(merged[view][cell], 0) << "the parts should lie apart";
+          merged[view][cell] = alone[view].shades[cell];
+        }
+      }
+    }
+    for (std::size_t view = 0; view < report::kViewCount; ++view) {
+      EXPECT_EQ(drawn[view].shades, merged[view]) << "view " << view;
+      EXPECT_NE(std::count(merged[view].begin(), merged[view].end(), 0),
+                static_cast<long>(merged[view].size()));
     }
   }
 }
