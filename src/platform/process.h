@@ -22,8 +22,8 @@ void prepare_process();
 // memory a case frees is kept for the next rather than given back to the
 // system at once and asked for again (glibc), which on a busy heap costs a
 // page fault per page and, with several threads, a flush of every core's
-// address cache each time. The peak is the same; the memory is given back
-// at exit.
+// address cache each time. The peak stays the same; what is freed stays
+// held, up to 64 MiB, until the process ends.
 void keep_freed_memory();
 
 }  // namespace platform

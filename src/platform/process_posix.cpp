@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstddef>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -35,13 +34,13 @@ void prepare_process() {
 
 void keep_freed_memory() {
 #if defined(__GLIBC__)
-  // Given back only once 64 MiB lie free at the heap's top. Blocks up to
-  // 32 MiB (glibc's largest) come from the heap, to be used again, rather
-  // than mapped for each and unmapped when freed: fixing the one threshold
-  // stops glibc from raising the other by itself.
-  constexpr std::size_t kMiB = 1024 * 1024;
-  mallopt(M_TRIM_THRESHOLD, 64 * kMiB);
-  mallopt(M_MMAP_THRESHOLD, 32 * kMiB);
+  // Blocks up to 32 MiB (glibc's largest on 64-bit systems) come from the
+  // heap, to be used again, rather than mapped for each and unmapped when
+  // freed; the heap is given back only once 64 MiB lie free at its top.
+  // Fixing either threshold stops glibc from raising the other by itself,
+  // so where the first is refused neither is set.
+  constexpr int kMiB = 1024 * 1024;
+  if (mallopt(M_MMAP_THRESHOLD, 32 * kMiB) == 1) mallopt(M_TRIM_THRESHOLD, 64 * kMiB);
 #endif
 }
 
