@@ -103,10 +103,13 @@ std::string trouble_text(const std::string& reported) {
   return text;
 }
 
-report::CaseSummary case_summary(const std::string& path, const CaseCheck& check) {
+// A case's counts into its summary, whose path is already there.
+void count_case(report::CaseSummary& summary, const CaseCheck& check) {
   const report::SeverityCounts counts =
       report::count_severities(check.findings, &Finding::severity);
-  return {path, counts.errors, counts.warnings, check.unreadable.has_value()};
+  summary.errors = counts.errors;
+  summary.warnings = counts.warnings;
+  summary.unreadable = check.unreadable.has_value();
 }
 
 // The run's counts, as the summary line and the page both give them: a
@@ -176,7 +179,7 @@ int run_check(const CheckCli& cli) {
     }
     // Its bytes are the thread's own and go with its next case.
     check.report_section = {};
-    cases[i] = case_summary(files[i].path, check);
+    count_case(cases[i], check);
     per_case[i] = std::move(check);
     progress.case_done();
   });
