@@ -50,7 +50,9 @@ bool read_example(benchmark::State& state, ExampleCase& example) {
     }
     example.meshes.push_back(std::move(*read));
     report::Product& product = example.products[p];
-    product.mesh = std::span<const report::Triangle>(example.meshes[p].triangles);
+    const mesh::Mesh& kept = example.meshes[p];
+    product.mesh = std::span<const report::Triangle>(kept.triangles);
+    product.mesh_corners = {kept.corners.corners, kept.corners.numbers};
     product.mesh_closed_outward = true;
     product.margin = std::span<const qfm::Vec3>(kLines[p]);
   }
@@ -59,8 +61,8 @@ bool read_example(benchmark::State& state, ExampleCase& example) {
 
 std::array<report::Frame, report::kViewCount> frames_of(
     const report::Product& product, const std::array<report::ViewAxes, report::kViewCount>& axes) {
-  return report::fit_frames(axes, *product.mesh, *product.margin, kFrameLeft, kFrameTop, kFrameSize,
-                            kFill);
+  return report::fit_frames(axes, product.mesh_corners.corners, *product.margin, kFrameLeft,
+                            kFrameTop, kFrameSize, kFill);
 }
 
 void BM_ExampleCaseViews(benchmark::State& state) {
@@ -100,8 +102,9 @@ void BM_ExampleCaseShades(benchmark::State& state) {
   }
   for (auto _ : state) {
     for (std::size_t p = 0; p < example.products.size(); ++p) {
-      const auto grids = report::shade_views(*example.products[p].mesh, axes[p], frames[p],
-                                             kColumns, report::Sides::Outward);
+      const auto grids =
+          report::shade_views(*example.products[p].mesh, example.products[p].mesh_corners, axes[p],
+                              frames[p], kColumns, report::Sides::Outward);
       benchmark::DoNotOptimize(grids[0].shades.data());
     }
   }

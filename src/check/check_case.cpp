@@ -60,11 +60,14 @@ void read_margin_files(CaseContext& context) {
 }
 
 // Each product's STL file, read once into a mesh for the geometric rules
-// and the report.
-void read_meshes(CaseContext& context) {
+// and the report. The corners' numbers serve the report's drawings alone:
+// without a report they are let go at once, so that a large mesh's check
+// holds no more than it needs (some 8 MB of 42 for 200 000 facets).
+void read_meshes(CaseContext& context, bool for_report) {
   for (const qfm::Product& product : context.loaded.products) {
     context.meshes.push_back(
         mesh::read_stl(platform::join(context.directory, product.stl, platform::kHostPathRules)));
+    if (!for_report && context.meshes.back()) context.meshes.back()->corners = {};
   }
 }
 
@@ -96,7 +99,7 @@ Findings case_text_error(const CaseContext& context, const common::RunError& err
   return findings;
 }
 
-Findings check_case_text(CaseContext& context) {
+Findings check_case_text(CaseContext& context, bool for_report) {
   const auto file = qfm::name_case_file(context.path);
   if (!file) return {tool_error(context.display_path, file.error())};
   auto as_written = qfm::parse_case_file(*file, context.text);
@@ -112,7 +115,7 @@ Findings check_case_text(CaseContext& context) {
       qfm::take_margin_lines(context.loaded, context.directory, texts, context.replaced_inline);
   if (!taken) return {tool_error(context.display_path, taken.error())};
   context.machine = machines::look_up_machine(context.loaded.machine);
-  read_meshes(context);
+  read_meshes(context, for_report);
 
   Findings findings;
   auto document = constructioninfo::build_construction_info(
@@ -164,7 +167,7 @@ CaseCheck check_loaded_case(const std::string& path, CaseOrigin origin, const Ch
   }
   context.text = std::move(*text);
   context.directory = std::string(platform::parent(path, platform::kHostPathRules));
-  CaseCheck check{check_case_text(context), std::nullopt};
+  CaseCheck check{check_case_text(context, options.report), std::nullopt};
   order_findings(check.findings, context.display_path);
   drop_ignored(check.findings, options.ignored);
   // Built here, on the case's own thread, from the findings as reported,

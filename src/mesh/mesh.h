@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ struct Extents {
   qfm::Vec3 max;
 };
 
+// A mesh's corners numbered, equal corners alike (0.0 and -0.0 the same),
+// in the order first met. A closed mesh has about one distinct corner for
+// every two facets, each shared by some six of them: what is found of a
+// corner is then found once.
+struct CornerNumbers {
+  RoomList<std::uint32_t> numbers;  // each facet's three, in the facets' order
+  RoomList<qfm::Vec3> corners;      // each number's corner
+};
+
 struct Mesh {
   // Every facet of the file, in its order, degenerate ones included.
   Triangles triangles;
@@ -36,6 +46,9 @@ struct Mesh {
   // (their faces point inward), the mesh inside out.
   double volume = 0;
   Extents extents;
+  // As the reader numbered them for the open edges; empty once let go by a
+  // caller that has no more use for them.
+  CornerNumbers corners;
 };
 
 // Why an STL file could not be read.

@@ -1,13 +1,10 @@
-// The open edges of a mesh, counted from its corners alone: each corner
-// given a number (equal corners the same), each edge filed under its
-// smaller corner, and an edge open when an odd number of facets share it
-// (one facet alone; of three, the one left once two are paired). The cost
-// grows with the facets, so that a small mesh pays little; a hash table of
-// a fixed size, cleared for every file, made small meshes dear. No I/O.
+// The open edges of a mesh, counted from its corners' numbers alone
+// (corner_numbers.h): each edge filed under its smaller corner, and an edge
+// open when an odd number of facets share it (one facet alone; of three,
+// the one left once two are paired). No I/O.
 #pragma once
 
 #include <cstddef>
-#include <span>
 
 #include "mesh/mesh.h"
 
@@ -20,6 +17,6 @@ struct EdgeCount {
   std::size_t degenerate_facets = 0;
 };
 
-EdgeCount count_open_edges(std::span<const Triangle> triangles);
+EdgeCount count_open_edges(const CornerNumbers& corners);
 
 }  // namespace mesh

@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "mesh/corner_numbers.h"
 #include "mesh/list_room.h"
 #include "mesh/open_edges.h"
 #include "mesh/stl_layout.h"
@@ -174,7 +175,8 @@ std::expected<Mesh, StlError> measure(std::expected<Mesh, StlError> mesh) {
                      " that is not a finite number");
   }
   try {
-    const EdgeCount edges = count_open_edges(mesh->triangles);
+    mesh->corners = number_corners(mesh->triangles);
+    const EdgeCount edges = count_open_edges(mesh->corners);
     mesh->open_edges = edges.open_edges;
     mesh->degenerate_facets = edges.degenerate_facets;
   } catch (const std::bad_alloc&) {

@@ -4,12 +4,14 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "report/html_text.h"
 #include "report/margin_thinning.h"
+#include "report/mesh_corners.h"
 #include "report/shaded_silhouette.h"
 #include "report/view_projection.h"
 
@@ -214,9 +216,8 @@ void append_edge_mark(std::string& out, Point2 at, Point2 towards) {
 }
 
 Beyond append_margin(std::string& out, std::span<const qfm::Vec3> margin,
-                     const std::optional<std::span<const Triangle>>& mesh,
-                     const std::vector<bool>& marked, std::optional<Box>& mesh_box,
-                     const ViewAxes& axes, const Frame& frame) {
+                     std::span<const qfm::Vec3> mesh_corners, const std::vector<bool>& marked,
+                     std::optional<Box>& mesh_box, const ViewAxes& axes, const Frame& frame) {
   Beyond beyond;
   if (margin.empty()) return beyond;
   std::vector<Point2> points;
@@ -235,7 +236,7 @@ Beyond append_margin(std::string& out, std::span<const qfm::Vec3> margin,
     }
     if (beyond.count++ == 0) {
       beyond.first = i;
-      if (!mesh_box && mesh) mesh_box = bounds_of(*mesh);
+      if (!mesh_box) mesh_box = bounds_of(mesh_corners);
     }
     if (mesh_box) beyond.farthest = std::max(beyond.farthest, distance_from(*mesh_box, margin[i]));
     const auto [at, towards] = on_edge(frame, p);
@@ -267,7 +268,8 @@ void append_beyond_caption(std::string& out, const Beyond& beyond) {
   out += " mm from the mesh: shown at its edge";
 }
 
-std::size_t append_view(std::string& out, const Product& product, const std::vector<bool>& marked,
+std::size_t append_view(std::string& out, const Product& product,
+                        std::span<const qfm::Vec3> mesh_corners, const std::vector<bool>& marked,
                         std::optional<Box>& mesh_box, std::string_view label, ViewName view,
                         const ViewAxes& axes, const Frame& frame, const ShadeGrid* shades) {
   out += "<figure class=\"view-figure\"><svg xmlns=\"http://www.w3.org/2000/svg\" class=\"view\" ";
@@ -295,7 +297,7 @@ std::size_t append_view(std::string& out, const Product& product, const std::vec
   if (shades) append_shade_paths(out, *shades, frame);
   Beyond beyond;
   if (product.margin)
-    beyond = append_margin(out, *product.margin, product.mesh, marked, mesh_box, axes, frame);
+    beyond = append_margin(out, *product.margin, mesh_corners, marked, mesh_box, axes, frame);
   append_scale_bar(out, frame.scale);
   out += "</svg><figcaption>";
   out += view_caption(view);
@@ -336,28 +338,39 @@ void append_legend(std::string& out, const Product& product, const std::vector<b
   out += "</ul>";
 }
 
+// The product's numbered corners where they number its mesh, else each
+// facet's own, kept for the thread; none without a mesh.
+NumberedCorners corners_of(const Product& product) {
+  if (!product.mesh) return {};
+  if (numbers_facets(product.mesh_corners, *product.mesh)) return product.mesh_corners;
+  thread_local std::vector<qfm::Vec3> corners;
+  thread_local std::vector<std::uint32_t> numbers;
+  return own_corners(*product.mesh, corners, numbers);
+}
+
 }  // namespace
 
 void append_product_views(std::string& out, const Product& product, const std::vector<bool>& marked,
                           std::string_view label) {
   if (!product.mesh && !product.margin) return;
   const std::array<ViewAxes, kViewCount> axes = view_axes(product.tooth_axis);
+  const NumberedCorners corners = corners_of(product);
   const std::array<Frame, kViewCount> frames =
-      fit_frames(axes, product.mesh.value_or(std::span<const Triangle>{}),
-                 product.margin.value_or(std::span<const qfm::Vec3>{}), kFrameLeft, kFrameTop,
-                 kFrameSize, kFill);
+      fit_frames(axes, corners.corners, product.margin.value_or(std::span<const qfm::Vec3>{}),
+                 kFrameLeft, kFrameTop, kFrameSize, kFill);
   // Only a product with a point beyond a frame needs its mesh's box again.
   std::optional<Box> mesh_box;
   bool any_beyond = false;
   std::optional<std::array<ShadeGrid, kViewCount>> shades;
   if (product.mesh) {
-    shades = shade_views(*product.mesh, axes, frames, kCellColumns,
+    shades = shade_views(*product.mesh, corners, axes, frames, kCellColumns,
                          product.mesh_closed_outward ? Sides::Outward : Sides::Both);
   }
   out += "<div class=\"views\">";
   for (std::size_t view = 0; view < kViewCount; ++view) {
-    any_beyond = append_view(out, product, marked, mesh_box, label, static_cast<ViewName>(view),
-                             axes[view], frames[view], shades ? &(*shades)[view] : nullptr) > 0 ||
+    any_beyond = append_view(out, product, corners.corners, marked, mesh_box, label,
+                             static_cast<ViewName>(view), axes[view], frames[view],
+                             shades ? &(*shades)[view] : nullptr) > 0 ||
                  any_beyond;
   }
   out += "</div>";

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +34,13 @@ struct Finding {
 
 using Triangle = std::array<qfm::Vec3, 3>;
 
+// A mesh's corners once each (equal corners alike), and each facet's three
+// as their places among them, three a facet in the facets' order.
+struct NumberedCorners {
+  std::span<const qfm::Vec3> corners;
+  std::span<const std::uint32_t> numbers;
+};
+
 struct Product {
   std::vector<int> teeth;
   std::string reconstruction;  // the type as the document names it
@@ -45,6 +53,10 @@ struct Product {
   // file is named", "cannot be read: ...").
   std::optional<std::span<const Triangle>> mesh;
   std::string mesh_missing;
+  // The mesh's corners numbered, when its reader numbered them: the views
+  // then measure each distinct corner once. Left empty, or not matching
+  // the mesh, each facet's own corners are measured (the same drawing).
+  NumberedCorners mesh_corners;
   // The mesh is closed and its facets face outward: a view draws only
   // those facing it.
   bool mesh_closed_outward = false;

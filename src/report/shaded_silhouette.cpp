@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "report/html_text.h"
+#include "report/mesh_corners.h"
 
 namespace report {
 
@@ -336,9 +337,11 @@ struct ToothFacet {
   double normal_length;
 };
 
-ToothFacet tooth_facet(const Triangle& triangle, const ViewAxes& tooth) {
+// `numbers` the facet's three among the corners measured in `along_tooth`.
+ToothFacet tooth_facet(const Triangle& triangle, const std::uint32_t* numbers,
+                       std::span<const DirectionCoordinates> along_tooth, const ViewAxes& tooth) {
   ToothFacet facet;
-  for (std::size_t i = 0; i < 3; ++i) facet.corners[i] = coordinates_along(tooth, triangle[i]);
+  for (std::size_t i = 0; i < 3; ++i) facet.corners[i] = along_tooth[numbers[i]];
   facet.normal = normal_of(triangle);
   facet.normal_length = std::sqrt(dot(facet.normal, facet.normal));
   facet.facing = coordinates_along(tooth, facet.normal);
@@ -377,15 +380,17 @@ std::span<const std::size_t> facets_seen(std::span<const ToothFacet> facets,
 }
 
 // Each view's grid drawn from the mesh's facets, a block at a time, each
-// facet's corners and normal measured once for all of them along `tooth`,
-// the directions the views' are taken from. One depth buffer per view and
-// thread, and the block's lists, kept from product to product: a run draws
-// six views or more per case, and fresh memory each time costs its pages.
-void shade_into(std::span<const Triangle> mesh, const ViewAxes& tooth,
-                std::span<const ViewAlong> along, std::span<const ViewAxes> axes,
-                std::span<const Frame> frames, int columns, Sides sides,
-                std::span<ShadeGrid> grids) {
+// facet's normal measured once for all of them along `tooth`, the
+// directions the views' are taken from, and each distinct corner once for
+// the whole mesh. One depth buffer per view and thread, the corners' and
+// the block's lists, kept from product to product: a run draws six views
+// or more per case, and fresh memory each time costs its pages.
+void shade_into(std::span<const Triangle> mesh, const NumberedCorners& corners,
+                const ViewAxes& tooth, std::span<const ViewAlong> along,
+                std::span<const ViewAxes> axes, std::span<const Frame> frames, int columns,
+                Sides sides, std::span<ShadeGrid> grids) {
   thread_local std::array<std::vector<double>, kViewCount> depths;
+  thread_local std::vector<DirectionCoordinates> along_tooth;
   thread_local std::vector<ToothFacet> facets;
   thread_local std::vector<std::size_t> seen;
   const auto cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(columns);
@@ -395,10 +400,14 @@ void shade_into(std::span<const Triangle> mesh, const ViewAxes& tooth,
     // left in the others is never read, and not cleared.
     if (depths[view].size() < cells) depths[view].resize(cells);
   }
+  along_tooth.resize(corners.corners.size());
+  for (std::size_t i = 0; i < along_tooth.size(); ++i)
+    along_tooth[i] = coordinates_along(tooth, corners.corners[i]);
   for (std::size_t first = 0; first < mesh.size(); first += kFacetBlock) {
     facets.clear();
-    for (const Triangle& triangle : mesh.subspan(first, std::min(kFacetBlock, mesh.size() - first)))
-      facets.push_back(tooth_facet(triangle, tooth));
+    const std::size_t last = std::min(first + kFacetBlock, mesh.size());
+    for (std::size_t f = first; f < last; ++f)
+      facets.push_back(tooth_facet(mesh[f], &corners.numbers[3 * f], along_tooth, tooth));
     for (std::size_t view = 0; view < grids.size(); ++view) {
       const ViewDrawing drawing{
           cell_coordinates(along[view], frames[view], columns / frames[view].size),
@@ -413,17 +422,21 @@ void shade_into(std::span<const Triangle> mesh, const ViewAxes& tooth,
 
 ShadeGrid shade_mesh(std::span<const Triangle> mesh, const ViewAxes& axes, const Frame& frame,
                      int columns, Sides sides) {
+  std::vector<qfm::Vec3> corners;
+  std::vector<std::uint32_t> numbers;
   ShadeGrid grid;
-  shade_into(mesh, axes, {&kOwnDirections, 1}, {&axes, 1}, {&frame, 1}, columns, sides, {&grid, 1});
+  shade_into(mesh, own_corners(mesh, corners, numbers), axes, {&kOwnDirections, 1}, {&axes, 1},
+             {&frame, 1}, columns, sides, {&grid, 1});
   return grid;
 }
 
 std::array<ShadeGrid, kViewCount> shade_views(std::span<const Triangle> mesh,
+                                              const NumberedCorners& corners,
                                               const std::array<ViewAxes, kViewCount>& axes,
                                               const std::array<Frame, kViewCount>& frames,
                                               int columns, Sides sides) {
   std::array<ShadeGrid, kViewCount> grids;
-  shade_into(mesh, axes[0], kViewsAlong, axes, frames, columns, sides, grids);
+  shade_into(mesh, corners, axes[0], kViewsAlong, axes, frames, columns, sides, grids);
   return grids;
 }
 

@@ -37,9 +37,11 @@ ShadeGrid shade_mesh(std::span<const Triangle> mesh, const ViewAxes& axes, const
                      int columns, Sides sides = Sides::Both);
 
 // The grids of the three views at once, in ViewName order: the same as
-// shade_mesh of each, in one pass over the mesh. `axes` as view_axes gives
-// them: the tooth's directions are the first view's.
+// shade_mesh of each, in one pass over the mesh, whose corners `corners`
+// numbers (numbers_facets of it holds). `axes` as view_axes gives them: the
+// tooth's directions are the first view's.
 std::array<ShadeGrid, kViewCount> shade_views(std::span<const Triangle> mesh,
+                                              const NumberedCorners& corners,
                                               const std::array<ViewAxes, kViewCount>& axes,
                                               const std::array<Frame, kViewCount>& frames,
                                               int columns, Sides sides = Sides::Both);

@@ -106,18 +106,16 @@ struct Bounds {
 // corners and their coordinates are all finite, as Bounds and ToothExtent
 // take them, without asking each corner: each number times zero, summed,
 // is not a number once one of them was not finite.
-std::optional<std::pair<Bounds, ToothExtent>> extents_if_finite(const ViewAxes& tooth,
-                                                                std::span<const Triangle> mesh) {
+std::optional<std::pair<Bounds, ToothExtent>> extents_if_finite(
+    const ViewAxes& tooth, std::span<const qfm::Vec3> corners) {
   std::pair<Bounds, ToothExtent> found;
   auto& [bounds, along_tooth] = found;
   double zero = 0;
-  for (const Triangle& triangle : mesh) {
-    for (const qfm::Vec3& corner : triangle) {
-      const DirectionCoordinates at = coordinates_along(tooth, corner);
-      zero += (corner.x + corner.y + corner.z) * 0 + (at[0] + at[1] + at[2]) * 0;
-      bounds.widen(corner);
-      along_tooth.widen(at);
-    }
+  for (const qfm::Vec3& corner : corners) {
+    const DirectionCoordinates at = coordinates_along(tooth, corner);
+    zero += (corner.x + corner.y + corner.z) * 0 + (at[0] + at[1] + at[2]) * 0;
+    bounds.widen(corner);
+    along_tooth.widen(at);
   }
   if (std::isnan(zero)) return std::nullopt;
   return found;
@@ -125,15 +123,13 @@ std::optional<std::pair<Bounds, ToothExtent>> extents_if_finite(const ViewAxes& 
 
 // The same of any mesh, the corners that are not finite left out.
 std::pair<Bounds, ToothExtent> finite_extents(const ViewAxes& tooth,
-                                              std::span<const Triangle> mesh) {
-  if (auto found = extents_if_finite(tooth, mesh)) return *found;
+                                              std::span<const qfm::Vec3> corners) {
+  if (auto found = extents_if_finite(tooth, corners)) return *found;
   std::pair<Bounds, ToothExtent> found;
   auto& [bounds, along_tooth] = found;
-  for (const Triangle& triangle : mesh) {
-    for (const qfm::Vec3& corner : triangle) {
-      bounds.take(corner);
-      along_tooth.take(coordinates_along(tooth, corner));
-    }
+  for (const qfm::Vec3& corner : corners) {
+    bounds.take(corner);
+    along_tooth.take(coordinates_along(tooth, corner));
   }
   return found;
 }
@@ -158,11 +154,9 @@ std::array<ViewAxes, kViewCount> view_axes(qfm::Vec3 tooth_axis) {
   return views;
 }
 
-std::optional<Box> bounds_of(std::span<const Triangle> mesh) {
+std::optional<Box> bounds_of(std::span<const qfm::Vec3> corners) {
   Bounds bounds;
-  for (const Triangle& triangle : mesh) {
-    for (const qfm::Vec3& corner : triangle) bounds.take(corner);
-  }
+  for (const qfm::Vec3& corner : corners) bounds.take(corner);
   return bounds.found();
 }
 
@@ -183,12 +177,12 @@ double distance_from(const Box& box, const qfm::Vec3& point) {
 }
 
 std::array<Frame, kViewCount> fit_frames(const std::array<ViewAxes, kViewCount>& axes,
-                                         std::span<const Triangle> mesh,
+                                         std::span<const qfm::Vec3> mesh_corners,
                                          std::span<const qfm::Vec3> margin, double left, double top,
                                          double size, double fill) {
-  // One pass over the mesh for its bounds and every view's extent: a large
-  // mesh's corners are read once.
-  auto [bounds, along_tooth] = finite_extents(axes[0], mesh);
+  // One pass over the mesh's corners for its bounds and every view's
+  // extent.
+  auto [bounds, along_tooth] = finite_extents(axes[0], mesh_corners);
   std::array<Extent, kViewCount> extents;
   for (std::size_t view = 0; view < kViewCount; ++view)
     extents[view] = along_tooth.seen_in(kViewsAlong[view]);

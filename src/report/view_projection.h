@@ -114,8 +114,9 @@ struct Box {
   qfm::Vec3 high;
 };
 
-// None when the mesh has no finite corner.
-std::optional<Box> bounds_of(std::span<const Triangle> mesh);
+// None when the mesh has no finite corner. `corners` holds each of the
+// mesh's corners at least once.
+std::optional<Box> bounds_of(std::span<const qfm::Vec3> corners);
 
 // Whether `point` lies within the box grown on every side by its largest
 // extent (at least kNearMesh mm): such a margin point (one of the tooth
@@ -132,11 +133,12 @@ double distance_from(const Box& box, const qfm::Vec3& point);
 // inside the frame): framed on the mesh and the margin points near it
 // (near_box), or on the margin points alone where there is no mesh. A
 // product with nothing to draw, or a single point, gets 10 units per
-// millimetre.
+// millimetre. `mesh_corners` holds each of the mesh's corners at least
+// once: its distinct corners, or every facet's.
 // `axes` as view_axes gives them: the tooth's directions are the first
 // view's.
 std::array<Frame, kViewCount> fit_frames(const std::array<ViewAxes, kViewCount>& axes,
-                                         std::span<const Triangle> mesh,
+                                         std::span<const qfm::Vec3> mesh_corners,
                                          std::span<const qfm::Vec3> margin, double left, double top,
                                          double size, double fill);
 

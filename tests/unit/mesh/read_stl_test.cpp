@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "mesh/corner_numbers.h"
 #include "mesh/open_edges.h"
 #include "mesh/tolerances.h"
 #include "stl_bytes.h"
@@ -112,9 +116,41 @@ TEST(OpenEdges, AreCountedFromTheCornersAlone) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const mesh::EdgeCount count = mesh::count_open_edges(row.triangles);
+    const mesh::EdgeCount count = mesh::count_open_edges(mesh::number_corners(row.triangles));
     EXPECT_EQ(count.open_edges, row.open_edges);
     EXPECT_EQ(count.degenerate_facets, row.degenerate);
+  }
+}
+
+// Each corner numbered as first met, an equal corner (0 and -0 alike) by
+// the number it first got, and each number's corner the one first met:
+// the page measures each number once for every facet that has it.
+TEST(CornerNumbers, NumberEqualCornersAlikeInTheOrderFirstMet) {
+  const qfm::Vec3 a{0, 0, 0};
+  const qfm::Vec3 b{1, 0, 0};
+  const qfm::Vec3 c{0, 1, 0};
+  const qfm::Vec3 d{0, 0, 1};
+  const qfm::Vec3 negative_a{-0.0, 0, -0.0};
+  const std::vector<mesh::Triangle> triangles{{a, b, c}, {c, b, d}, {negative_a, d, b}};
+  const mesh::CornerNumbers numbered = mesh::number_corners(triangles);
+  EXPECT_EQ(std::vector<std::uint32_t>(numbered.numbers.begin(), numbered.numbers.end()),
+            (std::vector<std::uint32_t>{0, 1, 2, 2, 1, 3, 0, 3, 1}));
+  ASSERT_EQ(numbered.corners.size(), 4u);
+  EXPECT_FALSE(std::signbit(numbered.corners[0].x));
+  EXPECT_EQ(numbered.corners[1], b);
+  EXPECT_EQ(numbered.corners[2], c);
+  EXPECT_EQ(numbered.corners[3], d);
+  // Past the first table: enough corners that it doubles, each its own.
+  std::vector<mesh::Triangle> many;
+  for (int i = 0; i < 300; ++i) {
+    const double x = i;
+    many.push_back({qfm::Vec3{x, 0, 0}, qfm::Vec3{x, 1, 0}, qfm::Vec3{x, 0, 1}});
+  }
+  const mesh::CornerNumbers distinct = mesh::number_corners(many);
+  ASSERT_EQ(distinct.corners.size(), 900u);
+  for (std::size_t i = 0; i < 900; ++i) {
+    EXPECT_EQ(distinct.numbers[i], i);
+    EXPECT_EQ(distinct.corners[i], many[i / 3][i % 3]);
   }
 }
 

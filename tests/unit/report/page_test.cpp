@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <regex>
@@ -187,24 +188,49 @@ TEST(ReportPage, DrawingIsTheSameBytesOnEveryPlatform) {
     const double f = (i % 10) / 10.0;
     equator.push_back({a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, 0.1});
   }
-  Product product;
-  product.mesh = std::span<const report::Triangle>(mesh);
-  product.margin = std::span<const qfm::Vec3>(equator);
-  product.tooth_axis = {0.2, 0.1, 1};
-  std::vector<bool> marked(equator.size(), false);
-  marked[7] = true;
-  std::string drawing;
-  report::append_product_views(drawing, product, marked, "Octahedron");
-  drawing += '\n';
+  // Its six corners numbered as its reader numbers them, each shared by
+  // four facets; then numbers that do not fit the mesh, which the drawing
+  // must not follow. Each way the same drawing as each facet's own corners.
+  const std::vector<qfm::Vec3> corners = {top, bottom, ring[0], ring[1], ring[2], ring[3]};
+  std::vector<std::uint32_t> shared;
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    for (const std::uint32_t number : {0u, 2 + i, 2 + (i + 1) % 4, 1u, 2 + (i + 1) % 4, 2 + i})
+      shared.push_back(number);
+  }
+  std::vector<std::uint32_t> beyond = shared;
+  beyond[5] = 6;
+  const std::vector<std::uint32_t> too_few(shared.begin(), shared.end() - 3);
+  const struct {
+    const char* name;
+    report::NumberedCorners corners;
+  } rows[] = {
+      {"each facet's own corners", {}},
+      {"shared corners", {corners, shared}},
+      {"a number beyond the corners", {corners, beyond}},
+      {"too few numbers", {corners, too_few}},
+  };
   const std::string path = DAZ_TEST_DATA_DIR "/report/octahedron_views.html";
   std::ifstream file(path, std::ios::binary);
   std::stringstream kept;
   kept << file.rdbuf();
-  if (drawing != kept.str()) {
-    // Written out, to be looked at and, when the change is meant, kept.
-    const std::string written = testing::TempDir() + "octahedron_views.html";
-    std::ofstream(written, std::ios::binary) << drawing;
-    ADD_FAILURE() << "the drawing differs from " << path << "; it is in " << written;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Product product;
+    product.mesh = std::span<const report::Triangle>(mesh);
+    product.mesh_corners = row.corners;
+    product.margin = std::span<const qfm::Vec3>(equator);
+    product.tooth_axis = {0.2, 0.1, 1};
+    std::vector<bool> marked(equator.size(), false);
+    marked[7] = true;
+    std::string drawing;
+    report::append_product_views(drawing, product, marked, "Octahedron");
+    drawing += '\n';
+    if (drawing != kept.str()) {
+      // Written out, to be looked at and, when the change is meant, kept.
+      const std::string written = testing::TempDir() + "octahedron_views.html";
+      std::ofstream(written, std::ios::binary) << drawing;
+      ADD_FAILURE() << "the drawing differs from " << path << "; it is in " << written;
+    }
   }
 }
 

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "report/mesh_corners.h"
 #include "report/view_projection.h"
 
 namespace {
@@ -22,6 +25,39 @@ std::vector<report::Triangle> square(double x0, double y0, double x1, double y1,
   // From above an upright tooth, right is -y and up is x.
   const auto at = [&](double right, double up) { return qfm::Vec3{up, -right, depth}; };
   return {{at(x0, y0), at(x1, y0), at(x1, y1)}, {at(x0, y0), at(x1, y1), at(x0, y1)}};
+}
+
+// A mesh's corners as its reader numbers them, equal corners alike.
+struct Numbered {
+  std::vector<qfm::Vec3> corners;
+  std::vector<std::uint32_t> numbers;
+
+  report::NumberedCorners view() const { return {corners, numbers}; }
+};
+
+Numbered shared_corners(const std::vector<report::Triangle>& mesh) {
+  Numbered numbered;
+  std::map<std::tuple<double, double, double>, std::uint32_t> seen;
+  for (const report::Triangle& facet : mesh) {
+    for (const qfm::Vec3& corner : facet) {
+      const auto [at, added] = seen.try_emplace(
+          {corner.x, corner.y, corner.z}, static_cast<std::uint32_t>(numbered.corners.size()));
+      if (added) numbered.corners.push_back(corner);
+      numbered.numbers.push_back(at->second);
+    }
+  }
+  return numbered;
+}
+
+// The views of a mesh whose corners were not numbered: each facet's own.
+std::array<report::ShadeGrid, report::kViewCount> shade_views(
+    const std::vector<report::Triangle>& mesh,
+    const std::array<report::ViewAxes, report::kViewCount>& axes,
+    const std::array<report::Frame, report::kViewCount>& frames, int columns, report::Sides sides) {
+  std::vector<qfm::Vec3> corners;
+  std::vector<std::uint32_t> numbers;
+  return report::shade_views(mesh, report::own_corners(mesh, corners, numbers), axes, frames,
+                             columns, sides);
 }
 
 std::string picture(const report::ShadeGrid& grid) {
@@ -170,7 +206,7 @@ TEST(ShadeViews, AreTheViewsDrawnOneByOne) {
   for (const bool outward : {true, false}) {
     const std::vector<report::Triangle> mesh = octahedron(outward);
     for (const report::Sides sides : {report::Sides::Both, report::Sides::Outward}) {
-      const auto grids = report::shade_views(mesh, axes, frames, 9, sides);
+      const auto grids = shade_views(mesh, axes, frames, 9, sides);
       for (std::size_t view = 0; view < report::kViewCount; ++view) {
         EXPECT_EQ(picture(grids[view]),
                   picture(report::shade_mesh(mesh, axes[view], frames[view], 9, sides)))
@@ -182,7 +218,9 @@ TEST(ShadeViews, AreTheViewsDrawnOneByOne) {
 
 // A mesh of more facets than are measured at a time draws what its parts
 // draw alone: 129 octahedra (1 032 facets) along a diagonal, apart in every
-// view, each cell of the whole the cell of the one part that has it.
+// view, each cell of the whole the cell of the one part that has it. The
+// whole's corners are numbered as its reader numbers them, each shared by
+// four facets; each part's facets keep their own.
 TEST(ShadeViews, ALargeMeshIsItsPartsDrawnAlone) {
   const auto axes = report::view_axes({0, 0, 1});
   constexpr int kParts = 129;
@@ -198,13 +236,14 @@ TEST(ShadeViews, ALargeMeshIsItsPartsDrawnAlone) {
     whole.insert(whole.end(), part.begin(), part.end());
     parts.push_back(std::move(part));
   }
-  const auto frames = report::fit_frames(axes, whole, {}, 0, 0, kColumns, 0.95);
+  const Numbered numbered = shared_corners(whole);
+  const auto frames = report::fit_frames(axes, numbered.corners, {}, 0, 0, kColumns, 0.95);
   for (const report::Sides sides : {report::Sides::Both, report::Sides::Outward}) {
-    const auto drawn = report::shade_views(whole, axes, frames, kColumns, sides);
+    const auto drawn = report::shade_views(whole, numbered.view(), axes, frames, kColumns, sides);
     std::array<std::vector<std::uint8_t>, report::kViewCount> merged;
     for (auto& cells : merged) cells.assign(kColumns * kColumns, 0);
     for (const auto& part : parts) {
-      const auto alone = report::shade_views(part, axes, frames, kColumns, sides);
+      const auto alone = shade_views(part, axes, frames, kColumns, sides);
       for (std::size_t view = 0; view < report::kViewCount; ++view) {
         for (std::size_t cell = 0; cell < merged[view].size(); ++cell) {
           if (alone[view].shades[cell] == 0) continue;

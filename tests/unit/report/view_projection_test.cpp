@@ -14,6 +14,14 @@ qfm::Vec3 cross(const qfm::Vec3& a, const qfm::Vec3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
+// Every facet's corners, as the frames take a mesh's.
+std::vector<qfm::Vec3> every_corner(const std::vector<report::Triangle>& mesh) {
+  std::vector<qfm::Vec3> corners;
+  for (const report::Triangle& facet : mesh)
+    corners.insert(corners.end(), facet.begin(), facet.end());
+  return corners;
+}
+
 void expect_near(const qfm::Vec3& a, const qfm::Vec3& b) {
   EXPECT_NEAR(a.x, b.x, 1e-12);
   EXPECT_NEAR(a.y, b.y, 1e-12);
@@ -106,7 +114,7 @@ TEST(FitFrames, FrameTheMeshAndTheMarginPointsNearItAlone) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.margin.size());
-    const auto frames = report::fit_frames(views, mesh, row.margin, 10, 10, 220, 0.5);
+    const auto frames = report::fit_frames(views, every_corner(mesh), row.margin, 10, 10, 220, 0.5);
     for (const report::Frame& frame : frames) EXPECT_DOUBLE_EQ(frame.scale, row.scale);
   }
 }
@@ -115,13 +123,13 @@ TEST(FitFrames, FrameTheMeshAndTheMarginPointsNearItAlone) {
 // its other corners: the cube's frames stay as they are.
 TEST(FitFrames, LeaveOutCornersThatAreNotFinite) {
   const auto views = report::view_axes({0, 0, 1});
-  const auto cube = report::fit_frames(views, cube_mesh(), {}, 10, 10, 220, 0.5);
+  const auto cube = report::fit_frames(views, every_corner(cube_mesh()), {}, 10, 10, 220, 0.5);
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   for (const double bad : {std::numeric_limits<double>::quiet_NaN(), kInfinity, -kInfinity}) {
     SCOPED_TRACE(bad);
     std::vector<report::Triangle> mesh = cube_mesh();
     mesh.push_back({qfm::Vec3{5, 5, 5}, qfm::Vec3{bad, 1, 1}, qfm::Vec3{1, 1, 1}});
-    const auto frames = report::fit_frames(views, mesh, {}, 10, 10, 220, 0.5);
+    const auto frames = report::fit_frames(views, every_corner(mesh), {}, 10, 10, 220, 0.5);
     for (std::size_t view = 0; view < frames.size(); ++view) {
       EXPECT_EQ(frames[view].scale, cube[view].scale);
       EXPECT_EQ(frames[view].centre.x, cube[view].centre.x);
@@ -131,7 +139,7 @@ TEST(FitFrames, LeaveOutCornersThatAreNotFinite) {
 }
 
 TEST(MeshBox, TellsHowFarAPointLiesAndWhetherItIsNear) {
-  const auto box = report::bounds_of(cube_mesh());
+  const auto box = report::bounds_of(every_corner(cube_mesh()));
   ASSERT_TRUE(box.has_value());
   const struct {
     qfm::Vec3 point;
@@ -148,7 +156,7 @@ TEST(MeshBox, TellsHowFarAPointLiesAndWhetherItIsNear) {
   }
   const std::vector<report::Triangle> not_a_number = {
       {qfm::Vec3{NAN, 0, 0}, qfm::Vec3{0, INFINITY, 0}, qfm::Vec3{0, 0, NAN}}};
-  EXPECT_FALSE(report::bounds_of(not_a_number).has_value());
+  EXPECT_FALSE(report::bounds_of(every_corner(not_a_number)).has_value());
 }
 
 }  // namespace
