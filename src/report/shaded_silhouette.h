@@ -47,8 +47,10 @@ std::array<ShadeGrid, kViewCount> shade_views(std::span<const Triangle> mesh,
                                               int columns, Sides sides = Sides::Both);
 
 // Appends one SVG <path> per shade used (class "shadeN", to be stroked,
-// not filled): each row's runs of cells of that shade as strokes one cell
-// wide, in picture units of the frame.
+// not filled), from the first shade to the last, each to be painted over
+// those before it: each row's runs of cells of that shade as strokes one
+// cell wide, in picture units of the frame, a run going on over cells of
+// later shades to the next cell of its own.
 void append_shade_paths(std::string& out, const ShadeGrid& grid, const Frame& frame);
 
 }  // namespace report

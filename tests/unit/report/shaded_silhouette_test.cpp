@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <random>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -112,6 +114,71 @@ TEST(ShadeMesh, WritesEachRunOfAShadeAsOneStrokeMovedToFromTheRunBefore) {
   out.clear();
   report::append_shade_paths(out, grid, frame);
   EXPECT_EQ(out, "<path class=\"shade5\" stroke-width=\"2\" d=\"M12 21h4\"/>");
+}
+
+// The paths are painted in shade order, each over those before it: a run
+// goes on over cells of later shades to the next cell of its own, and ends
+// at a cell of an earlier shade or an empty one.
+TEST(ShadeMesh, RunsGoOnOverTheCellsOfLaterShades) {
+  const report::Frame frame{0, 0, 8, 1, {0, 0}};
+  const report::ShadeGrid grid{8, 1, {1, 3, 3, 1, 5, 2, 0, 2}};
+  std::string out;
+  report::append_shade_paths(out, grid, frame);
+  EXPECT_EQ(out,
+            "<path class=\"shade1\" stroke-width=\"1\" d=\"M0 0.5h4\"/>"
+            "<path class=\"shade2\" stroke-width=\"1\" d=\"M5 0.5h1m1 0h1\"/>"
+            "<path class=\"shade3\" stroke-width=\"1\" d=\"M1 0.5h2\"/>"
+            "<path class=\"shade5\" stroke-width=\"1\" d=\"M4 0.5h1\"/>");
+}
+
+// The cells that the paths paint, each path over those before it, in a
+// frame of one unit a cell: what a browser shows of them.
+std::vector<std::uint8_t> painted(const std::string& paths, int columns, int rows) {
+  std::vector<std::uint8_t> cells(static_cast<std::size_t>(columns * rows), 0);
+  const std::regex path(R"re(<path class="shade([1-5])" stroke-width="1" d="([^"]*)"/>)re");
+  const std::regex step(R"re(([Mmh])(-?[0-9.]+)(?: (-?[0-9.]+))?)re");
+  for (auto p = std::sregex_iterator(paths.begin(), paths.end(), path); p != std::sregex_iterator();
+       ++p) {
+    const auto shade = static_cast<std::uint8_t>(std::stoi((*p)[1]));
+    const std::string d = (*p)[2];
+    double x = 0;
+    double y = 0;
+    for (auto s = std::sregex_iterator(d.begin(), d.end(), step); s != std::sregex_iterator();
+         ++s) {
+      const char command = (*s)[1].str()[0];
+      const double a = std::stod((*s)[2]);
+      if (command == 'h') {
+        for (int column = static_cast<int>(x); column < static_cast<int>(x + a); ++column)
+          cells[static_cast<std::size_t>(static_cast<int>(y) * columns + column)] = shade;
+        x += a;
+        continue;
+      }
+      const double b = std::stod((*s)[3]);
+      x = command == 'M' ? a : x + a;
+      y = command == 'M' ? b : y + b;
+    }
+  }
+  return cells;
+}
+
+// Grids of runs of every shade and of empty cells, at random: what the
+// paths paint, in order, is each grid.
+TEST(ShadeMesh, PathsPaintEachCellInItsShade) {
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 200; ++trial) {
+    SCOPED_TRACE(trial);
+    constexpr int kColumns = 23;
+    constexpr int kRows = 4;
+    report::ShadeGrid grid{kColumns, kRows, {}};
+    while (grid.shades.size() < kColumns * kRows) {
+      const auto shade = static_cast<std::uint8_t>(random() % (report::kShadeCount + 1));
+      grid.shades.insert(grid.shades.end(), 1 + random() % 4, shade);
+    }
+    grid.shades.resize(kColumns * kRows);
+    std::string out;
+    report::append_shade_paths(out, grid, report::Frame{0, 0, kColumns, 1, {0, 0}});
+    ASSERT_EQ(painted(out, kColumns, kRows), grid.shades) << out;
+  }
 }
 
 // The depths a drawing leaves behind are kept for the next, uncleared:
