@@ -18,13 +18,6 @@
 
 namespace {
 
-// The columns and frame the page draws in.
-constexpr int kColumns = 110;
-constexpr double kFrameLeft = 10;
-constexpr double kFrameTop = 10;
-constexpr double kFrameSize = 220;
-constexpr double kFill = 0.88;
-
 // case7's products, their meshes kept alive beside them.
 struct ExampleCase {
   std::vector<mesh::Mesh> meshes;
@@ -61,8 +54,8 @@ bool read_example(benchmark::State& state, ExampleCase& example) {
 
 std::array<report::Frame, report::kViewCount> frames_of(
     const report::Product& product, const std::array<report::ViewAxes, report::kViewCount>& axes) {
-  return report::fit_frames(axes, product.mesh_corners.corners, *product.margin, kFrameLeft,
-                            kFrameTop, kFrameSize, kFill);
+  return report::fit_frames(axes, product.mesh_corners.corners, *product.margin, report::kFrameLeft,
+                            report::kFrameTop, report::kFrameSize, report::kFill);
 }
 
 void BM_ExampleCaseViews(benchmark::State& state) {
@@ -104,7 +97,7 @@ void BM_ExampleCaseShades(benchmark::State& state) {
     for (std::size_t p = 0; p < example.products.size(); ++p) {
       const auto grids =
           report::shade_views(*example.products[p].mesh, example.products[p].mesh_corners, axes[p],
-                              frames[p], kColumns, report::Sides::Outward);
+                              frames[p], report::kCellColumns, report::Sides::Outward);
       benchmark::DoNotOptimize(grids[0].shades.data());
     }
   }

@@ -19,15 +19,6 @@ namespace report {
 
 namespace {
 
-constexpr double kFrameLeft = 10;
-constexpr double kFrameTop = 10;
-constexpr double kFrameSize = 220;
-// The share of the frame that the largest extent fills: the margin line's
-// marks, drawn round their points, stay inside it.
-constexpr double kFill = 0.88;
-// Cells of two picture units: the mesh's form shows, and a row holds a few
-// dozen runs at most.
-constexpr int kCellColumns = 110;
 // Margin points closer than this to the last drawn are left out.
 constexpr double kLineSpacing = 0.6;
 

@@ -17,6 +17,17 @@
 
 namespace report {
 
+// Where each view draws: its frame's square in picture units, the share of
+// it that the largest extent fills (the margin line's marks, drawn round
+// their points, stay inside it), and the columns of its shaded grid (cells
+// of two picture units: the mesh's form shows, and a row holds a few dozen
+// runs at most).
+inline constexpr double kFrameLeft = 10;
+inline constexpr double kFrameTop = 10;
+inline constexpr double kFrameSize = 220;
+inline constexpr double kFill = 0.88;
+inline constexpr int kCellColumns = 110;
+
 // Appends the three views of `product` as <figure>s, and a legend; nothing
 // when it has neither mesh nor margin line. `marked` holds, for each margin
 // point, whether a finding concerns it; `label` names the product in the
